@@ -1,0 +1,90 @@
+#include "app/crash_report_hook.h"
+
+#include <shlwapi.h>
+
+#include <cwchar>
+
+#include "app/crash_report_config.h"
+#include "utils/bounded_text.h"
+#include "utils/module_path.h"
+#include "utils/proc_address.h"
+
+namespace {
+
+constexpr wchar_t kReporterLibrary[] = L"Dump.dll";
+constexpr char kReporterFactory[] = "CreateInstance";
+constexpr wchar_t kProductName[] = L"ZelvioGame";
+constexpr wchar_t kReportProgram[] = L"CrashReport.exe";
+constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZelvioGame";
+
+// The reporter keeps the record's address for the life of the process.
+CrashReportConfig g_config;
+
+// From the game's uninstall registration: the directory of its
+// "UninstallString", taken as text, plus the program's name. Not tested for
+// existence.
+bool CrashReportProgramFromUninstall(wchar_t (&program)[MAX_PATH]) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  wchar_t value[MAX_PATH] = {};
+  DWORD size = sizeof(value) - sizeof(wchar_t);  // room for a terminator the value may lack
+  const bool found =
+      RegQueryValueExW(key, L"UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
+      ERROR_SUCCESS;
+  if (found) {
+    utils::CopyBounded(program, value);
+    PathRemoveFileSpecW(program);
+    PathAppendW(program, kReportProgram);
+  }
+  RegCloseKey(key);
+  return found;
+}
+
+void FindCrashReportProgram(const wchar_t* exePath, wchar_t (&program)[MAX_PATH]) {
+  CrashReportProgramBesideInstall(exePath, program);
+  if (PathFileExistsW(program)) return;
+  if (CrashReportProgramFromUninstall(program)) return;
+  program[0] = L'\0';
+}
+
+void FillConfig(CrashReportConfig& config) {
+  utils::ModuleFileName(nullptr, config.exePath);
+  utils::CopyBounded(config.exeDir, config.exePath);
+  PathRemoveFileSpecW(config.exeDir);
+  wchar_t stem[MAX_PATH];
+  utils::CopyBounded(stem, config.exePath);
+  PathRemoveExtensionW(stem);
+  utils::CopyBounded(config.exeName, PathFindFileNameW(stem));
+  config.flag1 = 0;
+  config.flag2 = 1;
+  utils::CopyBounded(config.productName, kProductName);
+  FindCrashReportProgram(config.exePath, config.reportProgram);
+}
+
+}  // namespace
+
+void CrashReportProgramBesideInstall(const wchar_t* exePath, wchar_t (&program)[MAX_PATH]) {
+  utils::CopyBounded(program, exePath);
+  PathRemoveFileSpecW(program);
+  if (wchar_t* slash = wcsrchr(program, L'\\')) slash[1] = L'\0';
+  PathAppendW(program, kReportProgram);
+}
+
+void InstallCrashReportHook() {
+  wchar_t library[MAX_PATH];
+  utils::ModuleFileName(nullptr, library);
+  PathRemoveFileSpecW(library);
+  PathAppendW(library, kReporterLibrary);
+
+  HMODULE module = LoadLibraryW(library);
+  if (!module) return;
+  auto create = utils::ProcAddress<CreateCrashReporterFn>(module, kReporterFactory);
+  ICrashReporter* reporter = create ? create() : nullptr;
+  if (!reporter) {
+    FreeLibrary(module);
+    return;
+  }
+  FillConfig(g_config);
+  reporter->Start(&g_config);
+  // The library and the reporter stay for the life of the process.
+}

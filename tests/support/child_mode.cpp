@@ -1,0 +1,40 @@
+#include "tests/support/child_mode.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace testing_support {
+namespace {
+
+std::map<std::wstring, ChildMain>& Modes() {
+  static std::map<std::wstring, ChildMain> modes;
+  return modes;
+}
+
+}  // namespace
+
+ChildModeRegistration::ChildModeRegistration(const wchar_t* name, ChildMain main) { Modes()[name] = main; }
+
+int RunChildOrTests(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  const std::wstring prefix = L"--child=";
+  if (wide && count >= 2 && std::wstring(wide[1]).starts_with(prefix)) {
+    std::wstring name = std::wstring(wide[1]).substr(prefix.size());
+    std::vector<std::wstring> args(wide + 2, wide + count);
+    LocalFree(wide);
+    auto mode = Modes().find(name);
+    return mode == Modes().end() ? 99 : mode->second(args);
+  }
+  LocalFree(wide);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+}  // namespace testing_support
+
+int main(int argc, char** argv) { return testing_support::RunChildOrTests(argc, argv); }
