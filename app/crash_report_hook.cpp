@@ -49,8 +49,12 @@ void FindCrashReportProgram(const wchar_t* exePath, wchar_t (&program)[MAX_PATH]
 
 void FillConfig(CrashReportConfig& config) {
   utils::ModuleFileName(nullptr, config.exePath);
-  utils::CopyBounded(config.exeDir, config.exePath);
-  PathRemoveFileSpecW(config.exeDir);
+  // Each field is built aside and copied in, so that nothing but zeros
+  // follows its terminator.
+  wchar_t dir[MAX_PATH];
+  utils::CopyBounded(dir, config.exePath);
+  PathRemoveFileSpecW(dir);
+  utils::CopyBounded(config.exeDir, dir);
   wchar_t stem[MAX_PATH];
   utils::CopyBounded(stem, config.exePath);
   PathRemoveExtensionW(stem);
@@ -58,7 +62,9 @@ void FillConfig(CrashReportConfig& config) {
   config.flag1 = 0;
   config.flag2 = 1;
   utils::CopyBounded(config.productName, kProductName);
-  FindCrashReportProgram(config.exePath, config.reportProgram);
+  wchar_t program[MAX_PATH];
+  FindCrashReportProgram(config.exePath, program);
+  utils::CopyBounded(config.reportProgram, program);
 }
 
 }  // namespace
