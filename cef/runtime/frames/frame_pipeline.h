@@ -1,0 +1,104 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "runtime/frames/frame_types.h"
+#include "runtime/frames/rate_limiter.h"
+
+namespace cef_frames {
+
+// Turns a browser's screencast frames into painted frames: decodes them on a
+// pool of worker threads, several at once when they come faster than one
+// thread decodes, and hands them in arrival order to `deliver` on the
+// pipeline's delivery thread, each with the rectangles that changed since
+// the previous delivered frame, at most maxFramesPerSecond a second.
+//
+// When the pipeline falls behind it keeps only the newest frame: one that a
+// newer frame replaced before a worker took it is never decoded, one that
+// finishes decoding after a newer one is dropped, a decoded frame waiting
+// for delivery is replaced by a newer one. Frames that change nothing are
+// not delivered. Decoding starts just in time for the frame's delivery slot,
+// so that frames the rate limit would drop are not decoded either.
+class FramePipeline {
+ public:
+  using Deliver = std::function<void(std::shared_ptr<const PaintedFrame>)>;
+
+  // What happened to the frames so far.
+  struct Counters {
+    uint64_t pushed = 0;
+    uint64_t decoded = 0;  // decoded successfully, delivered or not
+    uint64_t failed = 0;   // not a readable PNG or JPEG in base64
+    uint64_t delivered = 0;
+  };
+
+  // maxFramesPerSecond 0 means 30, the framework's default. `deliver` must
+  // not destroy the pipeline.
+  FramePipeline(int maxFramesPerSecond, Deliver deliver);
+  // Stops the threads; frames being decoded are finished and dropped, a
+  // delivery in progress is waited for, none follows.
+  ~FramePipeline();
+  FramePipeline(const FramePipeline&) = delete;
+  FramePipeline& operator=(const FramePipeline&) = delete;
+
+  // Any thread; takes a lock only briefly, never waits for decoding.
+  void Push(EncodedFrame frame);
+  // Any thread. The view is now width x height: frames of another size are
+  // dropped from now on (none is when a size is 0), and the next delivered
+  // frame is whole.
+  void Reset(int width, int height);
+
+  Counters GetCounters() const;
+
+ private:
+  using Clock = RateLimiter::Clock;
+  struct DecodedFrame {
+    uint64_t sequence;
+    std::shared_ptr<PaintedFrame> frame;
+  };
+
+  void DecodeLoop();
+  void DeliverLoop();
+  // True when a worker may take pending_ now; otherwise sets `wake` to when
+  // it may, or to max() when only a change of state can allow it.
+  bool MayStartDecode(Clock::time_point now, Clock::time_point& wake) const;
+  // Makes a decoded frame the one to deliver next, unless it is stale.
+  void Offer(uint64_t sequence, std::shared_ptr<PaintedFrame> frame);
+  bool FitsView(int width, int height) const;
+  // Fills frame.dirty against previous_; false when nothing changed.
+  bool FindChanges(PaintedFrame& frame, bool whole) const;
+
+  // Set at construction, then only read.
+  const Deliver deliver_;
+
+  mutable std::mutex mutex_;
+  // Guarded by mutex_:
+  std::condition_variable work_changed_;   // workers wait on it
+  std::condition_variable ready_changed_;  // the delivery thread waits on it
+  bool stopping_ = false;
+  std::optional<EncodedFrame> pending_;  // newest frame no worker has taken
+  int decoding_ = 0;                     // frames being decoded now
+  std::optional<DecodedFrame> ready_;    // newest decoded frame not yet delivered
+  uint64_t newest_decoded_ = 0;          // sequence of the newest frame in ready_ or delivered
+  int view_width_ = 0;
+  int view_height_ = 0;
+  bool whole_next_ = true;
+  RateLimiter limiter_;
+  Clock::duration decode_estimate_{};  // running mean of recent decode times
+  Counters counters_;
+
+  // Only touched on the delivery thread.
+  std::shared_ptr<const PaintedFrame> previous_;
+
+  // Started by the constructor, joined by the destructor.
+  std::vector<std::thread> workers_;
+  std::thread delivery_;
+};
+
+}  // namespace cef_frames

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "runtime/frames/frame_pipeline.h"
+#include "test_images.h"
+
+namespace cef_frames_test {
+namespace {
+
+using cef_frames::EncodedFrame;
+using cef_frames::FramePipeline;
+using cef_frames::PaintedFrame;
+using cef_frames::Rect;
+using namespace std::chrono_literals;
+
+// What the pipeline delivered, shared with its callback so that a call after
+// the pipeline's end is seen rather than touching freed memory.
+struct Deliveries {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::shared_ptr<const PaintedFrame>> frames;
+  std::vector<std::chrono::steady_clock::time_point> times;
+  std::thread::id thread;
+  bool other_thread = false;
+  std::atomic<bool> pipeline_gone{false};
+  std::atomic<int> calls_after_end{0};
+  std::chrono::milliseconds consumer_delay{0};
+};
+
+class FramePipelineTest : public testing::Test {
+ protected:
+  FramePipeline::Deliver Recorder() {
+    return [d = deliveries_](std::shared_ptr<const PaintedFrame> frame) {
+      if (d->pipeline_gone) ++d->calls_after_end;
+      std::this_thread::sleep_for(d->consumer_delay);
+      std::lock_guard lock(d->mutex);
+      if (d->frames.empty()) d->thread = std::this_thread::get_id();
+      d->other_thread |= d->thread != std::this_thread::get_id();
+      d->frames.push_back(std::move(frame));
+      d->times.push_back(std::chrono::steady_clock::now());
+      d->changed.notify_all();
+    };
+  }
+
+  // Waits (at most 20 s) until `count` frames were delivered.
+  bool WaitForFrames(size_t count) {
+    std::unique_lock lock(deliveries_->mutex);
+    return deliveries_->changed.wait_for(lock, 20s, [&] { return deliveries_->frames.size() >= count; });
+  }
+
+  std::shared_ptr<const PaintedFrame> Frame(size_t index) {
+    std::lock_guard lock(deliveries_->mutex);
+    return deliveries_->frames.at(index);
+  }
+
+  size_t FrameCount() {
+    std::lock_guard lock(deliveries_->mutex);
+    return deliveries_->frames.size();
+  }
+
+  static bool WaitUntil(const std::function<bool()>& done) {
+    for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+
+  std::shared_ptr<Deliveries> deliveries_ = std::make_shared<Deliveries>();
+};
+
+EncodedFrame Png(uint64_t sequence, const Image& image, int width = 0, int height = 0) {
+  return {sequence, Base64(EncodePng(image)), width, height, double(sequence)};
+}
+
+// A frame whose content tells its number: the top left pixel's red and green.
+Image Numbered(int number, int width, int height) {
+  Image image(width, height, 0xFFFFFFFF);
+  image.Fill({0, 0, 1, 1}, 0xFF000000 | uint32_t(number & 0xFF) << 16 | uint32_t(number >> 8) << 8);
+  image.Fill({(number * 7) % (width - 10), height / 2, 10, 10}, 0xFF2060A0);
+  return image;
+}
+
+int NumberOf(const PaintedFrame& frame) {
+  const uint32_t pixel = PixelAt(frame.bgra, frame.width, 0, 0);
+  return int((pixel >> 16) & 0xFF) | int((pixel >> 8) & 0xFF) << 8;
+}
+
+TEST_F(FramePipelineTest, PaintsWholeFirstThenWhatChangedThenWholeAfterReset) {
+  FramePipeline pipeline(60, Recorder());
+  const uint32_t kBox = 0xFF3080C0;
+  Image first(200, 150, 0x80FF0000);  // translucent red: alpha must survive
+  first.Fill({10, 10, 20, 20}, kBox);
+  pipeline.Push(Png(1, first));
+  ASSERT_TRUE(WaitForFrames(1));
+  std::shared_ptr<const PaintedFrame> frame = Frame(0);
+  EXPECT_EQ(frame->dirty, (std::vector<Rect>{{0, 0, 200, 150}}));
+  EXPECT_FALSE(frame->opaque);
+  EXPECT_EQ(frame->timestamp, 1.0);
+  EXPECT_EQ(PixelAt(frame->bgra, 200, 5, 5), 0x80800000u);
+  EXPECT_EQ(PixelAt(frame->bgra, 200, 15, 15), kBox);
+
+  Image moved(200, 150, 0x80FF0000);
+  moved.Fill({150, 100, 20, 20}, kBox);
+  pipeline.Push(Png(2, moved));
+  ASSERT_TRUE(WaitForFrames(2));
+  EXPECT_EQ(Frame(1)->dirty, (std::vector<Rect>{{10, 10, 20, 20}, {150, 100, 20, 20}}));
+
+  // The same picture again changes nothing and is not painted.
+  pipeline.Push(Png(3, moved));
+  ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().decoded == 3; }));
+  Image opaque(200, 150, 0xFF00FF00);
+  pipeline.Push({4, Base64(EncodeJpeg(opaque, 90)), 200, 150, 4.0});
+  ASSERT_TRUE(WaitForFrames(3));
+  EXPECT_EQ(Frame(2)->timestamp, 4.0);
+  EXPECT_TRUE(Frame(2)->opaque);
+
+  pipeline.Reset(200, 150);
+  opaque.Fill({1, 1, 2, 2}, 0xFF000000);
+  pipeline.Push(Png(5, opaque));
+  ASSERT_TRUE(WaitForFrames(4));
+  EXPECT_EQ(Frame(3)->dirty, (std::vector<Rect>{{0, 0, 200, 150}}));
+
+  // After a resize, frames of the old size are dropped, whether their
+  // metadata or only their image says so.
+  pipeline.Reset(100, 80);
+  pipeline.Push(Png(6, moved, 200, 150));
+  pipeline.Push(Png(7, moved));
+  ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().decoded == 6; }));
+  pipeline.Push(Png(8, Image(100, 80, 0xFF102030), 100, 80));
+  ASSERT_TRUE(WaitForFrames(5));
+  EXPECT_EQ(Frame(4)->timestamp, 8.0);
+  EXPECT_EQ(Frame(4)->dirty, (std::vector<Rect>{{0, 0, 100, 80}}));
+  EXPECT_EQ(FrameCount(), 5u);
+}
+
+// Many frames pushed at once, decoded by several workers: every delivered
+// frame carries its own pixels, they come in order on one thread, and the
+// last one always arrives.
+TEST_F(FramePipelineTest, KeepsOrderAndContentUnderLoad) {
+  const int kFrames = 300;
+  std::vector<EncodedFrame> frames;
+  for (int i = 1; i <= kFrames; ++i) frames.push_back(Png(i, Numbered(i, 320, 240)));
+  FramePipeline pipeline(1000, Recorder());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    pipeline.Push(std::move(frames[i]));
+    if (i % 16 == 15) std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(deliveries_->mutex);
+    return !deliveries_->frames.empty() && deliveries_->frames.back()->timestamp == kFrames;
+  }));
+  std::lock_guard lock(deliveries_->mutex);
+  double last = 0;
+  for (const auto& f : deliveries_->frames) {
+    EXPECT_GT(f->timestamp, last);
+    EXPECT_EQ(NumberOf(*f), int(f->timestamp));
+    last = f->timestamp;
+  }
+  EXPECT_FALSE(deliveries_->other_thread);
+  EXPECT_EQ(pipeline.GetCounters().pushed, uint64_t(kFrames));
+}
+
+TEST_F(FramePipelineTest, SkipsSupersededFramesWhenTheConsumerIsSlow) {
+  const int kFrames = 40;
+  std::vector<EncodedFrame> frames;
+  for (int i = 1; i <= kFrames; ++i) frames.push_back(Png(i, Numbered(i, 320, 240)));
+  deliveries_->consumer_delay = 150ms;
+  FramePipeline pipeline(60, Recorder());
+  for (EncodedFrame& frame : frames) {
+    pipeline.Push(std::move(frame));
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return FrameCount() > 0 && Frame(FrameCount() - 1)->timestamp == kFrames; }));
+  const FramePipeline::Counters counters = pipeline.GetCounters();
+  EXPECT_LT(counters.decoded, uint64_t(kFrames / 2));
+  EXPECT_LT(counters.delivered, uint64_t(kFrames / 3));
+  for (size_t i = 1; i < FrameCount(); ++i) EXPECT_GT(Frame(i)->timestamp, Frame(i - 1)->timestamp);
+}
+
+// Frames come far faster than the limit: deliveries keep to it over a
+// second, and frames the limit would drop are mostly not even decoded.
+TEST_F(FramePipelineTest, LimitsTheFrameRate) {
+  const struct {
+    int asked;
+    int rate;
+  } cases[] = {{10, 10}, {0, 30}};
+  std::vector<std::string> images;
+  for (int i = 0; i < 64; ++i) images.push_back(Base64(EncodePng(Numbered(i, 64, 48))));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    deliveries_ = std::make_shared<Deliveries>();
+    FramePipeline pipeline(c.asked, Recorder());
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t sequence = 0;
+    while (std::chrono::steady_clock::now() - start < 1s) {
+      ++sequence;
+      pipeline.Push({sequence, images[sequence % images.size()], 64, 48, double(sequence)});
+      std::this_thread::sleep_for(2ms);
+    }
+    const FramePipeline::Counters counters = pipeline.GetCounters();
+    size_t in_first_second = 0;
+    {
+      std::lock_guard lock(deliveries_->mutex);
+      for (auto t : deliveries_->times) in_first_second += t - start <= 1s;
+    }
+    EXPECT_LE(in_first_second, size_t(c.rate + 2));
+    EXPECT_GE(in_first_second, size_t(c.rate / 2));
+    EXPECT_GT(sequence, uint64_t(c.rate * 3));
+    EXPECT_LE(counters.decoded, 2 * counters.delivered + 4);
+  }
+}
+
+TEST_F(FramePipelineTest, SkipsCorruptFramesAndGoesOn) {
+  FramePipeline pipeline(60, Recorder());
+  pipeline.Push(Png(1, Numbered(1, 64, 48)));
+  ASSERT_TRUE(WaitForFrames(1));
+  std::vector<uint8_t> cut = EncodePng(Numbered(2, 64, 48));
+  cut.resize(cut.size() / 2);
+  const std::string corrupt[] = {"not base64 at all!", Base64({'G', 'I', 'F', '8', '9', 'a'}), Base64(cut)};
+  for (size_t i = 0; i < std::size(corrupt); ++i) {
+    pipeline.Push({2 + i, corrupt[i], 64, 48, 0});
+    ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().failed == i + 1; }));
+  }
+  pipeline.Push(Png(9, Numbered(9, 64, 48)));
+  ASSERT_TRUE(WaitForFrames(2));
+  EXPECT_EQ(NumberOf(*Frame(1)), 9);
+}
+
+// The pipeline ends while frames are being decoded and one is being
+// delivered: its destructor waits for that delivery, and none comes after.
+TEST_F(FramePipelineTest, StopsCleanlyWithFramesInFlight) {
+  std::vector<std::string> images;
+  for (int i = 0; i < 8; ++i) images.push_back(Base64(EncodePng(Numbered(i, 640, 480))));
+  deliveries_->consumer_delay = 20ms;
+  for (int round = 0; round < 10; ++round) {
+    {
+      FramePipeline pipeline(1000, Recorder());
+      for (int i = 0; i < 16; ++i) pipeline.Push({uint64_t(i + 1), images[i % 8], 640, 480, 0});
+      std::this_thread::sleep_for(std::chrono::milliseconds(round * 7));
+    }
+    deliveries_->pipeline_gone = true;
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(deliveries_->calls_after_end, 0) << round;
+    deliveries_->pipeline_gone = false;
+  }
+  EXPECT_GT(FrameCount(), 0u);
+}
+
+}  // namespace
+}  // namespace cef_frames_test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/frames/frame_types.h"
+
+namespace cef_frames_test {
+
+// A picture to encode, straight (not premultiplied) RGBA, top row first.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+
+  Image(int w, int h, uint32_t color);  // color as 0xAARRGGBB
+  void Fill(const cef_frames::Rect& r, uint32_t color);
+  uint32_t At(int x, int y) const;  // 0xAARRGGBB
+};
+
+// Encoders independent of the pipeline's decoder (stb_image_write), and
+// base64 from crypt32, so that a fault of our own decoders shows.
+std::vector<uint8_t> EncodePng(const Image& image);
+std::vector<uint8_t> EncodeJpeg(const Image& image, int quality);
+std::string Base64(const std::vector<uint8_t>& bytes);
+
+// The premultiplied BGRA pixel at (x, y) of a decoded buffer, as 0xAARRGGBB.
+uint32_t PixelAt(const std::vector<uint8_t>& bgra, int width, int x, int y);
+
+}  // namespace cef_frames_test
