@@ -41,4 +41,46 @@ inline void WideFromCodePageBounded(wchar_t* dst, size_t capacity, UINT codePage
   dst[capacity - 1] = L'\0';
 }
 
+// Copies narrow text of at most `srcBytes` bytes (it ends earlier at a NUL)
+// into `dst`, keeping at most `capacity` - 1 bytes and a terminator. Never
+// reads past `srcBytes`, so `src` need not be terminated.
+inline void CopyBoundedFrom(char* dst, size_t capacity, const char* src, size_t srcBytes) {
+  if (capacity == 0) return;
+  size_t length = src ? (srcBytes < capacity - 1 ? srcBytes : capacity - 1) : 0;
+  if (const void* nul = length ? memchr(src, 0, length) : nullptr) length = static_cast<const char*>(nul) - src;
+  if (length) memcpy(dst, src, length);
+  dst[length] = '\0';
+}
+
+// Converts NUL-terminated UTF-16 `src` (null: empty) to code page `codePage`
+// and keeps the first `capacity` - 1 bytes of the result and a terminator;
+// the cut may split a multi-byte character. Converts in chunks on the stack,
+// so arbitrarily long text costs no heap.
+inline void CodePageFromWideBounded(char* dst, size_t capacity, UINT codePage, const wchar_t* src) {
+  if (capacity == 0) return;
+  constexpr size_t kChunkUnits = 256;
+  char chunk[kChunkUnits * 4];  // no code page needs more than 4 bytes per UTF-16 unit
+  size_t used = 0;
+  for (const wchar_t* next = src ? src : L""; *next && used + 1 < capacity;) {
+    size_t units = 0;
+    while (units < kChunkUnits && next[units]) ++units;
+    // A surrogate pair converts as one character: never end a chunk inside it.
+    if (units == kChunkUnits && IS_HIGH_SURROGATE(next[units - 1]) && IS_LOW_SURROGATE(next[units])) --units;
+    const int bytes = WideCharToMultiByte(codePage, 0, next, static_cast<int>(units), chunk, sizeof(chunk), nullptr,
+                                          nullptr);
+    if (bytes <= 0) break;
+    const size_t room = capacity - 1 - used;
+    const size_t take = static_cast<size_t>(bytes) < room ? static_cast<size_t>(bytes) : room;
+    memcpy(dst + used, chunk, take);
+    used += take;
+    next += units;
+  }
+  dst[used] = '\0';
+}
+
+template <size_t N>
+void CodePageFromWideBounded(char (&dst)[N], UINT codePage, const wchar_t* src) {
+  CodePageFromWideBounded(dst, N, codePage, src);
+}
+
 }  // namespace utils

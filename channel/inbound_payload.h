@@ -1,0 +1,43 @@
+#pragma once
+
+// What the parent sent in one WM_COPYDATA. The parent may send fewer bytes
+// than a command reads, or none at all; the payload is read as if
+// zero-extended: bytes past cbData read as 0, text without a terminator
+// inside cbData ends at cbData, and a null lpData is an empty payload.
+// Nothing is ever read past cbData.
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "channel/channel_record.h"
+
+class InboundPayload {
+ public:
+  explicit InboundPayload(const COPYDATASTRUCT& data);
+
+  // The little-endian int32 at `offset`.
+  int32_t Int32At(size_t offset) const;
+
+  // Narrow text starting at `offset` into `dst`: at most `capacity` - 1 bytes
+  // and a terminator.
+  void CopyTextAt(size_t offset, char* dst, size_t capacity) const;
+
+  // A new array holding the UTF-16 text that starts at `offset` and its
+  // terminator. An odd last byte is the low byte of a last unit whose high
+  // byte is missing, so 0.
+  std::unique_ptr<wchar_t[]> WideCopyAt(size_t offset) const;
+
+  // A new zero-filled record holding `code`, `text` (up to its NUL) and the
+  // seven fields from `param1` to `height`.
+  std::unique_ptr<ChannelRecord> RecordCopy() const;
+
+ private:
+  uint8_t ByteAt(size_t offset) const { return offset < m_size ? m_data[offset] : 0; }
+  wchar_t UnitAt(size_t offset) const;
+
+  const uint8_t* m_data;
+  size_t m_size;
+};

@@ -1,0 +1,167 @@
+// The in-bound half of the message center: copying each command out of the
+// parent's WM_COPYDATA, posting it, and running it when the post arrives.
+//
+// Heap blocks travel in wParam / lParam of the post. OnCopyData hands them
+// over only when PostMessageW succeeded; otherwise they are freed at once.
+// DispatchCommand takes them back and frees them, whether or not a manager
+// is there to run the command.
+
+#include <memory>
+#include <string>
+
+#include "channel/account_cookies.h"
+#include "channel/channel_text.h"
+#include "channel/inbound_payload.h"
+#include "channel/msg_center.h"
+
+namespace {
+
+template <class T>
+WPARAM AsParam(const std::unique_ptr<T>& block) {
+  return reinterpret_cast<WPARAM>(block.get());
+}
+WPARAM AsParam(WPARAM value) { return value; }
+
+// Called once the post carries the block: from now on the dispatcher owns it.
+template <class T>
+void HandOver(std::unique_ptr<T>& block) {
+  static_cast<void>(block.release());
+}
+void HandOver(WPARAM) {}
+
+template <class T>
+std::unique_ptr<T> Take(WPARAM param) {
+  return std::unique_ptr<T>(reinterpret_cast<typename std::unique_ptr<T>::pointer>(param));
+}
+
+std::unique_ptr<char[]> TextCopy(const InboundPayload& payload) {
+  auto text = std::make_unique<char[]>(sizeof(ChannelRecord::text));
+  payload.CopyTextAt(offsetof(ChannelRecord, text), text.get(), sizeof(ChannelRecord::text));
+  return text;
+}
+
+std::unique_ptr<int32_t> IdCell(const InboundPayload& payload) {
+  return std::make_unique<int32_t>(payload.Int32At(offsetof(ChannelRecord, browserId)));
+}
+
+HWND HandleFrom(int32_t value) { return reinterpret_cast<HWND>(static_cast<intptr_t>(value)); }
+
+// Parent coordinates are not checked: x + width wraps around instead of
+// overflowing.
+int32_t Far(int32_t start, int32_t extent) {
+  return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(extent));
+}
+
+}  // namespace
+
+template <class WParamBlock, class LParamBlock>
+void CMsgCenter::PostCommand(UINT message, WParamBlock wParam, LParamBlock lParam) {
+  // Without a window the post would go to the thread, where no dispatcher
+  // frees the blocks; a failed post never reaches the dispatcher either. In
+  // both cases the blocks are freed here, as wParam and lParam go.
+  if (!m_hWnd || !PostMessageW(m_hWnd, message, AsParam(wParam), static_cast<LPARAM>(AsParam(lParam)))) return;
+  HandOver(wParam);
+  HandOver(lParam);
+}
+
+LRESULT CMsgCenter::OnCopyData(const COPYDATASTRUCT* data) {
+  const InboundPayload payload(*data);
+  const WPARAM id = data->dwData;
+  switch (id) {
+    case CMD_QUIT: PostCommand(WM_CMD_QUIT, WPARAM{0}, WPARAM{0}); break;
+    case CMD_LOAD_URL: PostCommand(WM_CMD_LOAD_URL, TextCopy(payload), IdCell(payload)); break;
+    case CMD_SET_ACCOUNT_COOKIES: PostCommand(WM_CMD_SET_ACCOUNT_COOKIES, payload.WideCopyAt(0), WPARAM{0}); break;
+    case CMD_CLEAR_COOKIES:
+      PostCommand(WM_CMD_CLEAR_COOKIES, payload.WideCopyAt(offsetof(ChannelRecord, text)), WPARAM{0});
+      break;
+    case CMD_NOTIFY_MOVE: PostCommand(WM_CMD_NOTIFY_MOVE, WPARAM{0}, IdCell(payload)); break;
+    case CMD_CREATE_BROWSER: PostCommand(WM_CMD_CREATE_BROWSER, id, payload.RecordCopy()); break;
+    case CMD_CLOSE_BROWSER: PostCommand(WM_CMD_CLOSE_BROWSER, IdCell(payload), WPARAM{0}); break;
+    case CMD_INPUT_EVENT: PostCommand(WM_CMD_INPUT_EVENT, id, payload.RecordCopy()); break;
+    case CMD_MOVE_BROWSER: PostCommand(WM_CMD_MOVE_BROWSER, id, payload.RecordCopy()); break;
+    case CMD_RELOAD: PostCommand(WM_CMD_RELOAD, id, payload.RecordCopy()); break;
+    case CMD_SCRIPT_CALLBACK: PostCommand(WM_CMD_SCRIPT_CALLBACK, id, payload.RecordCopy()); break;
+    case CMD_GET_COOKIES: PostCommand(WM_CMD_GET_COOKIES, TextCopy(payload), IdCell(payload)); break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT CMsgCenter::DispatchCommand(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CMD_LOAD_URL:
+    case WM_CMD_GET_COOKIES: RunTextCommand(message, Take<char[]>(wParam).get(), *Take<int32_t>(lParam)); break;
+    case WM_CMD_SET_ACCOUNT_COOKIES:
+    case WM_CMD_CLEAR_COOKIES: RunWideCommand(message, Take<wchar_t[]>(wParam).get()); break;
+    case WM_CMD_NOTIFY_MOVE: RunIdCommand(message, *Take<int32_t>(lParam)); break;
+    case WM_CMD_CLOSE_BROWSER: RunIdCommand(message, *Take<int32_t>(wParam)); break;
+    case WM_CMD_CREATE_BROWSER:
+    case WM_CMD_INPUT_EVENT:
+    case WM_CMD_MOVE_BROWSER:
+    case WM_CMD_RELOAD:
+    case WM_CMD_SCRIPT_CALLBACK: RunRecordCommand(message, *Take<ChannelRecord>(lParam)); break;
+    case WM_CMD_QUIT:
+      if (m_browserMgr) m_browserMgr->Quit();
+      break;
+    default: break;  // 5122, 5123, 5129 and anything above 5135
+  }
+  return 0;
+}
+
+void CMsgCenter::RunTextCommand(UINT message, const char* text, int32_t id) {
+  if (!m_browserMgr) return;
+  if (message == WM_CMD_LOAD_URL) {
+    m_browserMgr->LoadUrl(id, CefString(DecodeBase64Text(text)));
+  } else {
+    m_browserMgr->GetCookies(id, TextFromParent(text));
+  }
+}
+
+void CMsgCenter::RunWideCommand(UINT message, const wchar_t* text) {
+  if (!m_browserMgr) return;
+  if (message == WM_CMD_SET_ACCOUNT_COOKIES) {
+    SetAccountCookies(text);
+  } else {
+    m_browserMgr->ClearCookies(text);
+  }
+}
+
+void CMsgCenter::RunIdCommand(UINT message, int32_t id) {
+  if (!m_browserMgr) return;
+  if (message == WM_CMD_NOTIFY_MOVE) {
+    m_browserMgr->NotifyMoveOrResizeStarted(id);
+  } else {
+    m_browserMgr->CloseBrowser(id);
+  }
+}
+
+void CMsgCenter::RunRecordCommand(UINT message, const ChannelRecord& r) {
+  if (!m_browserMgr) return;
+  switch (message) {
+    case WM_CMD_CREATE_BROWSER:
+      m_browserMgr->CreateBrowser(r.browserId, HandleFrom(r.param1), TextFromParent(r.text), r.param2,
+                                  RECT{r.x, r.y, Far(r.x, r.width), Far(r.y, r.height)});
+      m_browserMgr->SetBrowserRect(r.browserId, r.x, r.y, r.width, r.height);
+      break;
+    case WM_CMD_INPUT_EVENT:
+      // The parent's wParam and lParam are 32-bit: WPARAM is unsigned, LPARAM signed.
+      m_browserMgr->HandleInputMessage(r.browserId, static_cast<UINT>(r.code),
+                                       static_cast<WPARAM>(static_cast<uint32_t>(r.param1)),
+                                       static_cast<LPARAM>(r.param2));
+      break;
+    case WM_CMD_MOVE_BROWSER: m_browserMgr->SetBrowserRect(r.browserId, r.x, r.y, r.width, r.height); break;
+    case WM_CMD_RELOAD: m_browserMgr->Reload(r.browserId, r.param2); break;
+    case WM_CMD_SCRIPT_CALLBACK:
+      m_browserMgr->SendScriptCallback(r.browserId, TextFromParent(r.text, kScriptCallbackBuffer - 1));
+      break;
+    default: break;
+  }
+}
+
+void CMsgCenter::SetAccountCookies(const wchar_t* text) {
+  const std::wstring cookies = text;
+  const AccountCookies split = SplitAccountCookies(cookies);
+  m_browserMgr->SetCookie(L"Q", kAccountCookieDomain, split.q);
+  m_browserMgr->SetCookie(L"T", kAccountCookieDomain, split.t);
+  m_browserMgr->SetCookieString(cookies);
+}

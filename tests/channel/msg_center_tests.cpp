@@ -1,0 +1,132 @@
+// The message center in the test's own process, for what only an in-process
+// caller can do: hand the window procedure a null lParam or a null lpData
+// with a size (Windows never carries either across processes), call
+// OnCopyData on a center whose window is gone, and release a center with
+// commands still queued.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "channel/account_cookies.h"
+#include "channel/msg_center.h"
+#include "tests/channel/expected_calls.h"
+#include "tests/channel/heap_blocks.h"
+#include "tests/channel/recording_browser_mgr.h"
+#include "tests/parent/test_parent.h"
+
+namespace {
+
+const std::wstring kDomain = kAccountCookieDomain;
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+bool ThreadMessageQueued() {
+  MSG message;
+  return PeekMessageW(&message, reinterpret_cast<HWND>(-1), 0, 0, PM_NOREMOVE) != FALSE;
+}
+
+LRESULT SendCopyData(HWND window, ULONG_PTR id, void* data, DWORD size) {
+  COPYDATASTRUCT copy{id, size, data};
+  return SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+}
+
+class CenterHere : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    center_ = new CMsgCenter;
+    center_->SetBrowserMgr(new RecordingBrowserMgr([this](ManagerCall call) { calls_.push_back(std::move(call)); }));
+    center_->SetCallBack(new FixedParentCallBack(parent_.Window()));
+    ASSERT_TRUE(center_->Create());
+    Pump();
+  }
+
+  test_parent::TestParent parent_;
+  CefRefPtr<CMsgCenter> center_;
+  std::vector<ManagerCall> calls_;
+};
+
+TEST_F(CenterHere, CopyDataWithoutLParamAnswersZeroAndRunsNothing) {
+  EXPECT_EQ(SendMessageW(center_->GetWnd(), WM_COPYDATA, 0, 0), 0);
+  Pump();
+  EXPECT_TRUE(CallsAre(calls_, {}));
+}
+
+TEST_F(CenterHere, NullDataIsAnEmptyPayloadWhateverSizeItClaims) {
+  const struct {
+    ULONG_PTR id;
+    std::vector<ExpectedCall> calls;
+  } cases[] = {
+      {CMD_CREATE_BROWSER,
+       {{L"CreateBrowser", {L"0", L"0", L"", L"0", L"0", L"0", L"0", L"0"}},
+        {L"SetBrowserRect", {L"0", L"0", L"0", L"0", L"0"}}}},
+      {CMD_SET_ACCOUNT_COOKIES,
+       {{L"SetCookie", {L"Q", kDomain, L""}}, {L"SetCookie", {L"T", kDomain, L""}}, {L"SetCookieString", {L""}}}},
+      {CMD_CLEAR_COOKIES, {{L"ClearCookies", {L""}}}},
+      {CMD_LOAD_URL, {{L"LoadUrl", {L"0", L""}}}},
+      {CMD_SCRIPT_CALLBACK, {{L"SendScriptCallback", {L"0", L""}}}},
+  };
+  for (const auto& c : cases) {
+    calls_.clear();
+    EXPECT_EQ(SendCopyData(center_->GetWnd(), c.id, nullptr, sizeof(ChannelRecord)), 0);
+    Pump();
+    EXPECT_TRUE(CallsAre(calls_, c.calls)) << "id " << c.id;
+  }
+}
+
+TEST_F(CenterHere, PlainWindowMessagesAnswerZeroAndRunNothing) {
+  for (UINT message : {static_cast<UINT>(WM_NULL), static_cast<UINT>(WM_USER), 5120u, 5122u, 5129u, 5136u}) {
+    EXPECT_EQ(SendMessageW(center_->GetWnd(), message, 1, 2), 0) << message;
+  }
+  Pump();
+  EXPECT_TRUE(CallsAre(calls_, {}));
+}
+
+TEST_F(CenterHere, ANullCallBackKeepsTheParentWindow) {
+  center_->SetCallBack(nullptr);
+  center_->NotifyFramePainted(5);
+  const auto painted = parent_.WaitFor(NTF_FRAME_PAINTED, 0);
+  ASSERT_TRUE(painted);
+  EXPECT_EQ(painted->Record().browserId, 5);
+}
+
+// A post that cannot be made frees its payload at once; a center without a
+// window must not post to the thread instead, where nothing would free it.
+TEST_F(CenterHere, CommandsThatCannotBePostedAreFreedAtOnce) {
+  ChannelRecord record{};
+  record.browserId = 3;
+  CefRefPtr<CMsgCenter> neverCreated = new CMsgCenter;
+  ASSERT_TRUE(DestroyWindow(center_->GetWnd()));
+  const int64_t before = LiveHeapBlocks();
+  for (ULONG_PTR id : {109, 110, 117, 118, 119, 120, 121, 123, 124, 125, 126, 139}) {
+    COPYDATASTRUCT copy{id, sizeof(record), &record};
+    center_->OnCopyData(&copy);
+    neverCreated->OnCopyData(&copy);
+    EXPECT_EQ(LiveHeapBlocks(), before) << "id " << id;
+  }
+  EXPECT_FALSE(ThreadMessageQueued());
+  Pump();
+  EXPECT_TRUE(CallsAre(calls_, {}));
+}
+
+TEST_F(CenterHere, ReleasingACenterFreesItsQueuedCommandsAndItsWindow) {
+  ChannelRecord record{};
+  const int64_t before = LiveHeapBlocks();
+  HWND window = nullptr;
+  {
+    CefRefPtr<CMsgCenter> center = new CMsgCenter;
+    center->SetBrowserMgr(new RecordingBrowserMgr([this](ManagerCall call) { calls_.push_back(std::move(call)); }));
+    ASSERT_TRUE(center->Create());
+    window = center->GetWnd();
+    for (ULONG_PTR id : {110, 117, 120, 121}) SendCopyData(window, id, &record, sizeof(record));
+  }
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(LiveHeapBlocks(), before);
+  Pump();
+  EXPECT_TRUE(CallsAre(calls_, {}));
+}
+
+}  // namespace

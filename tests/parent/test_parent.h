@@ -1,0 +1,107 @@
+#pragma once
+
+// The parent application, played for real by a test: a window of its own
+// (created and pumped on a thread of its own, so that the test thread may
+// block waiting), the per-browser pixel memory, the program under test
+// started with "--hPWnd=<the window>", a record of every WM_COPYDATA and
+// every posted message that reaches the window, and commands sent with
+// SendMessageW. See README.md.
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/parent/child_process.h"
+#include "tests/parent/commands.h"
+#include "tests/parent/pixel_memory.h"
+#include "tests/parent/received.h"
+
+namespace test_parent {
+
+inline constexpr DWORD kDefaultWaitMs = 10000;
+
+class TestParent {
+ public:
+  using Match = std::function<bool(const Received&)>;
+
+  // The window exists when the constructor returns.
+  TestParent();
+  // Ends the program (when still running), then the window and its thread.
+  ~TestParent();
+  TestParent(const TestParent&) = delete;
+  TestParent& operator=(const TestParent&) = delete;
+
+  HWND Window() const { return m_window; }
+  // "--hPWnd=<the window's handle in decimal>".
+  std::wstring WindowArgument() const;
+  // Shows the window (hidden at first) at its place on the screen.
+  void Show();
+  // Destroys the window on its own thread; the thread and the process go on.
+  void DestroyWindowNow();
+
+  // Starts `exe` with WindowArgument() followed by `args`.
+  bool Launch(const std::wstring& exe, const std::vector<std::wstring>& args = {});
+  ChildProcess& Program() { return m_program; }
+
+  // Creates the pixel memory of `browserId`; it lives as long as the parent.
+  PixelMemory& CreatePixelMemory(int32_t browserId, size_t bytes = kPixelMemoryBytes);
+
+  // The host's message window from the first NTF_HELLO (param1); 0 when none
+  // arrives in time. Later sends without a target go to it.
+  HWND WaitForHello(DWORD timeoutMs = kDefaultWaitMs);
+  HWND Host() const { return m_host; }
+  void SetHost(HWND host) { m_host = host; }
+
+  // Sends `command` with SendMessageW (wParam: the parent window) from the
+  // calling thread, and returns the window procedure's answer.
+  LRESULT Send(const Command& command) const { return SendTo(m_host, command); }
+  LRESULT SendTo(HWND target, const Command& command) const;
+
+  // The earliest WM_COPYDATA with `id` (and accepted by `match`) that no
+  // earlier WaitFor returned, waiting at most `timeoutMs` for it to arrive.
+  std::optional<Received> WaitFor(ULONG_PTR id, DWORD timeoutMs = kDefaultWaitMs, const Match& match = {});
+  // True once `count` WM_COPYDATA with `id` have arrived in all.
+  bool WaitForCount(ULONG_PTR id, size_t count, DWORD timeoutMs = kDefaultWaitMs);
+  // The earliest posted `message` that no earlier WaitForPosted returned.
+  std::optional<Posted> WaitForPosted(UINT message, DWORD timeoutMs = kDefaultWaitMs);
+
+  std::vector<Received> AllReceived() const;
+  std::vector<Posted> AllPosted() const;
+  size_t CountOf(ULONG_PTR id) const;
+  // Forgets everything received and posted so far.
+  void Clear();
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void Pump(std::promise<HWND>& created);
+  void Record(WPARAM wParam, const COPYDATASTRUCT& data);
+  void RecordPosted(const MSG& message);
+
+  HWND m_window = nullptr;
+  DWORD m_threadId = 0;
+  std::thread m_thread;  // creates and pumps m_window
+  HWND m_host = nullptr;
+  ChildProcess m_program;
+  std::map<int32_t, std::unique_ptr<PixelMemory>> m_pixelMemory;
+
+  // Written by the window's thread, read by the test's.
+  mutable std::mutex m_mutex;
+  std::condition_variable m_arrived;
+  uint64_t m_sequence = 0;
+  std::vector<Received> m_received;
+  std::vector<bool> m_receivedTaken;
+  std::vector<Posted> m_posted;
+  std::vector<bool> m_postedTaken;
+};
+
+}  // namespace test_parent
