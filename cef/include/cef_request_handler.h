@@ -1,0 +1,20 @@
+#pragma once
+
+#include "include/cef_base.h"
+#include "include/cef_browser.h"
+
+// The default implementations name their parameters for the reader.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+// Requests of a browser.
+class CefRequestHandler : public virtual CefBase {
+ public:
+  // On TID_UI, for a navigation to a scheme the engine does not handle
+  // itself ("mailto:", an application's own scheme). Setting
+  // `allow_os_execution` hands the URL to the system's handler of that
+  // scheme.
+  virtual void OnProtocolExecution(CefRefPtr<CefBrowser> browser, const CefString& url, bool& allow_os_execution) {}
+};
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,74 @@
+#include "include/cef_app.h"
+
+#include <memory>
+
+#include "include/cef_sandbox_win.h"
+#include "runtime/context/runtime_context.h"
+#include "runtime/threads/thread_registry.h"
+#include "utils/log.h"
+
+namespace {
+
+// Owned by TID_UI between CefInitialize and CefShutdown.
+std::unique_ptr<cef_runtime::RuntimeContext> g_runtime;
+
+// The sandbox information carries nothing; a distinct object keeps the
+// create/destroy pair honest.
+struct SandboxInfo {};
+
+}  // namespace
+
+void* cef_sandbox_info_create() { return new SandboxInfo(); }
+
+void cef_sandbox_info_destroy(void* sandbox_info) { delete static_cast<SandboxInfo*>(sandbox_info); }
+
+int CefExecuteProcess(const CefMainArgs&, CefRefPtr<CefApp>, void*) {
+  // The engine starts its own helper processes; a process of ours started
+  // with a framework role has nothing left to do.
+  return CefCommandLine::GetGlobalCommandLine()->HasSwitch("type") ? 0 : -1;
+}
+
+bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<CefApp> application, void*) {
+  if (g_runtime) return false;
+  if (settings.multi_threaded_message_loop) {
+    WriteLog(L"cef: multi_threaded_message_loop is not supported; TID_UI is the initialising thread");
+  }
+  g_runtime = cef_runtime::RuntimeContext::Start(settings, application);
+  if (!g_runtime) {
+    WriteLog(L"cef: CefInitialize failed: the engine did not start");
+    return false;
+  }
+  if (application) {
+    if (CefRefPtr<CefRenderProcessHandler> render = application->GetRenderProcessHandler()) {
+      CefRefPtr<CefListValue> extra = CefListValue::Create();
+      if (auto browserSide = application->GetBrowserProcessHandler()) browserSide->OnRenderProcessThreadCreated(extra);
+      cef_runtime::PostToThread(TID_RENDERER, [render, extra] {
+        render->OnRenderThreadCreated(extra);
+        render->OnWebKitInitialized();
+      });
+    }
+    if (auto browserSide = application->GetBrowserProcessHandler()) browserSide->OnContextInitialized();
+  }
+  return true;
+}
+
+void CefShutdown() {
+  if (!g_runtime || !CefCurrentlyOn(TID_UI)) return;
+  g_runtime.reset();
+}
+
+void CefRunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void CefQuitMessageLoop() {
+  if (CefCurrentlyOn(TID_UI)) {
+    PostQuitMessage(0);
+  } else {
+    cef_runtime::PostToThread(TID_UI, [] { PostQuitMessage(0); });
+  }
+}

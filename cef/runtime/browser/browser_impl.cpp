@@ -1,0 +1,305 @@
+#include "runtime/browser/browser_impl.h"
+
+#include "runtime/api/process_message_copy.h"
+#include "runtime/browser/external_schemes.h"
+#include "runtime/browser/page_agent.h"
+#include "runtime/context/runtime_context.h"
+#include "runtime/threads/thread_registry.h"
+#include "utils/log.h"
+
+namespace cef_runtime {
+
+namespace {
+
+constexpr DWORD kCloseTimeoutMs = 3000;
+constexpr int64_t kStartupWaitMs = 2000;
+
+int NextBrowserIdentifier() {
+  static std::atomic<int> next{1};
+  return next++;
+}
+
+Json Color(cef_color_t color) {
+  return {{"r", CefColorGetR(color)}, {"g", CefColorGetG(color)}, {"b", CefColorGetB(color)},
+          {"a", CefColorGetA(color) / 255.0}};
+}
+
+}  // namespace
+
+BrowserImpl::BrowserImpl(const std::string& targetId, const std::string& sessionId, CefRefPtr<CefClient> client,
+                         const CefWindowInfo& windowInfo, const CefBrowserSettings& settings, bool isPopup)
+    : identifier_(NextBrowserIdentifier()),
+      targetId_(targetId),
+      sessionId_(sessionId),
+      client_(client),
+      windowInfo_(windowInfo),
+      settings_(settings),
+      isPopup_(isPopup),
+      frames_(this, targetId),
+      events_(this),
+      view_(this),
+      input_(this),
+      popups_(this) {}
+
+void BrowserImpl::Send(const std::string& method, Json params, ReplyHandler onReply) {
+  RuntimeContext* context = RuntimeContext::Get();
+  if (context) {
+    context->Engine().Send(method, std::move(params), sessionId_, std::move(onReply));
+  } else if (onReply) {
+    onReply(DevToolsReply{false, {}, "no engine"});
+  }
+}
+
+void BrowserImpl::Start(const CefString& url) {
+  RuntimeContext* context = RuntimeContext::Get();
+  Send("Page.enable", {});
+  Send("Network.enable", {});
+  Send("Runtime.enable", {});
+  Send("Page.setLifecycleEventsEnabled", {{"enabled", true}});
+  Send("Runtime.addBinding", {{"name", std::string(kAgentBinding)}, {"executionContextName", std::string(kAgentWorld)}});
+  Send("Page.addScriptToEvaluateOnNewDocument",
+       {{"source", AgentScript()}, {"worldName", std::string(kAgentWorld)}, {"runImmediately", true}});
+  if (context && !context->UserAgent().empty()) {
+    Send("Emulation.setUserAgentOverride",
+         {{"userAgent", context->UserAgent()}, {"acceptLanguage", context->AcceptLanguage()}});
+  }
+  if (context && !context->Locale().empty()) Send("Emulation.setLocaleOverride", {{"locale", context->Locale()}});
+  ApplySettings();
+  view_.Resize();
+  // Everything is in place: the page may run. Should its empty document
+  // never tell that it settled, navigations wait no longer than this.
+  Send("Runtime.runIfWaitingForDebugger", {});
+  if (!url.empty()) Navigate(std::string(), url);
+  CefRefPtr<BrowserImpl> self = this;
+  PostToThread(TID_UI, [self] { self->FinishStartup(); }, kStartupWaitMs);
+}
+
+void BrowserImpl::ApplySettings() {
+  RuntimeContext* context = RuntimeContext::Get();
+  const cef_color_t background = settings_.background_color ? settings_.background_color
+                                 : context                  ? context->Settings().background_color
+                                                            : 0;
+  if (windowInfo_.transparent_painting_enabled) {
+    Send("Emulation.setDefaultBackgroundColorOverride", {{"color", Color(0)}});
+  } else if (background) {
+    Send("Emulation.setDefaultBackgroundColorOverride", {{"color", Color(background | 0xFF000000)}});
+  }
+  if (settings_.javascript == STATE_DISABLED) Send("Emulation.setScriptExecutionDisabled", {{"value", true}});
+}
+
+void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
+  if (closed_) return;
+  if (method == "Page.screencastFrame") {
+    view_.OnScreencastFrame(params);
+  } else if (method == "Page.windowOpen") {
+    popups_.OnWindowOpen(params);
+  } else {
+    CefRefPtr<BrowserImpl> self = this;
+    PostToThread(TID_UI, [self, method, params = std::move(params)]() mutable {
+      self->events_.Handle(method, std::move(params));
+    });
+  }
+}
+
+void BrowserImpl::OnPopupAttached(const std::string& targetId) { popups_.OnAttached(targetId); }
+
+void BrowserImpl::OnUi(std::function<void()> task) {
+  if (CefCurrentlyOn(TID_UI)) {
+    task();
+    return;
+  }
+  CefRefPtr<BrowserImpl> self = this;
+  PostToThread(TID_UI, [self, task] { task(); });
+}
+
+void BrowserImpl::Navigate(const std::string& frameId, const CefString& url) {
+  const std::string target = url.ToString();
+  OnUi([this, frameId, target] {
+    if (startupDone_) {
+      NavigateNow(frameId, target);
+    } else {
+      waitingNavigation_ = std::make_pair(frameId, CefString(target));
+    }
+  });
+}
+
+void BrowserImpl::FinishStartup() {
+  if (startupDone_) return;
+  startupDone_ = true;
+  if (!waitingNavigation_) return;
+  const auto [frameId, url] = *waitingNavigation_;
+  waitingNavigation_.reset();
+  NavigateNow(frameId, url.ToString());
+}
+
+void BrowserImpl::NavigateNow(const std::string& frameId, const std::string& url) {
+  if (IsExternalScheme(url)) {
+    bool allow = false;
+    if (auto request = client_->GetRequestHandler()) request->OnProtocolExecution(this, url, allow);
+    if (allow) OpenWithSystem(url);
+    return;
+  }
+  Json params = {{"url", url}};
+  if (!frameId.empty()) params["frameId"] = frameId;
+  Send("Page.navigate", std::move(params));
+}
+
+void BrowserImpl::SetHistoryState(bool canGoBack, bool canGoForward, int currentIndex, std::vector<int> entryIds) {
+  std::lock_guard<std::mutex> hold(historyLock_);
+  canGoBack_ = canGoBack;
+  canGoForward_ = canGoForward;
+  historyIndex_ = currentIndex;
+  historyEntries_ = std::move(entryIds);
+}
+
+bool BrowserImpl::CanGoBack() {
+  std::lock_guard<std::mutex> hold(historyLock_);
+  return canGoBack_;
+}
+
+bool BrowserImpl::CanGoForward() {
+  std::lock_guard<std::mutex> hold(historyLock_);
+  return canGoForward_;
+}
+
+void BrowserImpl::GoBack() { GoToHistoryOffset(-1); }
+void BrowserImpl::GoForward() { GoToHistoryOffset(1); }
+
+void BrowserImpl::GoToHistoryOffset(int offset) {
+  int entry;
+  {
+    std::lock_guard<std::mutex> hold(historyLock_);
+    const int index = historyIndex_ + offset;
+    if (index < 0 || index >= static_cast<int>(historyEntries_.size())) return;
+    entry = historyEntries_[index];
+  }
+  Send("Page.navigateToHistoryEntry", {{"entryId", entry}});
+}
+
+void BrowserImpl::Reload() { Send("Page.reload", {{"ignoreCache", false}}); }
+void BrowserImpl::ReloadIgnoreCache() { Send("Page.reload", {{"ignoreCache", true}}); }
+void BrowserImpl::StopLoad() { Send("Page.stopLoading", {}); }
+
+bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) { return that && that->GetIdentifier() == identifier_; }
+
+bool BrowserImpl::HasDocument() { return !frames_.Main()->GetURL().empty(); }
+
+CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() { return frames_.Main().get(); }
+
+CefRefPtr<CefFrame> BrowserImpl::GetFrame(int64 identifier) { return frames_.FindByIdentifier(identifier).get(); }
+
+bool BrowserImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) {
+  RuntimeContext* context = RuntimeContext::Get();
+  if (!message || !context || closed_) return false;
+  CefRefPtr<CefProcessMessage> copy = ReadOnlyCopyOf(message);
+  CefRefPtr<BrowserImpl> self = this;
+  if (target_process == PID_BROWSER) {
+    return PostToThread(TID_UI, [self, copy] {
+      if (!self->closed_) self->client_->OnProcessMessageReceived(self.get(), PID_RENDERER, copy);
+    });
+  }
+  CefRefPtr<CefApp> app = context->App();
+  CefRefPtr<CefRenderProcessHandler> render = app ? app->GetRenderProcessHandler() : nullptr;
+  if (target_process != PID_RENDERER || !render) return false;
+  return PostToThread(TID_RENDERER, [self, render, copy] {
+    render->OnProcessMessageReceived(self.get(), PID_BROWSER, copy);
+  });
+}
+
+void BrowserImpl::CloseBrowser(bool force_close) {
+  OnUi([this, force_close] {
+    if (closed_) return;
+    // The first request asks the application; when it keeps the browser,
+    // the next request closes it.
+    if (!closeRequested_) {
+      closeRequested_ = true;
+      auto lifeSpan = client_->GetLifeSpanHandler();
+      if (lifeSpan && lifeSpan->DoClose(this)) return;
+    }
+    if (force_close) {
+      if (RuntimeContext* context = RuntimeContext::Get()) {
+        context->Engine().Send("Target.closeTarget", {{"targetId", targetId_}});
+      }
+    } else {
+      // The page's beforeunload handlers run and may keep it.
+      Send("Page.close", {});
+    }
+  });
+}
+
+void BrowserImpl::CloseNow() {
+  if (closed_) return;
+  if (RuntimeContext* context = RuntimeContext::Get()) {
+    context->Engine().Call("Target.closeTarget", {{"targetId", targetId_}}, {}, kCloseTimeoutMs);
+  }
+  Finish();
+}
+
+void BrowserImpl::OnTargetGone() {
+  if (!closed_) Finish();
+}
+
+void BrowserImpl::Finish() {
+  closed_ = true;
+  view_.Stop();
+  RuntimeContext* context = RuntimeContext::Get();
+  if (context) context->Router().Remove(sessionId_);
+  CefRefPtr<BrowserImpl> self = this;
+  if (auto lifeSpan = client_->GetLifeSpanHandler()) lifeSpan->OnBeforeClose(this);
+  frames_.DetachAll();
+  if (context) {
+    CefRefPtr<CefApp> app = context->App();
+    if (CefRefPtr<CefRenderProcessHandler> render = app ? app->GetRenderProcessHandler() : nullptr) {
+      PostToThread(TID_RENDERER, [render, self] { render->OnBrowserDestroyed(self.get()); });
+    }
+    context->Browsers().Remove(identifier_);
+  }
+}
+
+void BrowserImpl::ShowDevTools(const CefWindowInfo&, CefRefPtr<CefClient>, const CefBrowserSettings&,
+                               const CefPoint&) {
+  WriteLog(L"cef: ShowDevTools: developer tools are not in this layer yet");
+}
+
+void BrowserImpl::WasResized() {
+  OnUi([this] { view_.Resize(); });
+}
+
+void BrowserImpl::WasHidden(bool hidden) {
+  OnUi([this, hidden] { view_.SetHidden(hidden); });
+}
+
+void BrowserImpl::Invalidate(PaintElementType type) {
+  if (type == PET_VIEW) OnUi([this] { view_.Invalidate(); });
+}
+
+void BrowserImpl::SendKeyEvent(const CefKeyEvent& event) {
+  const CefKeyEvent copy = event;
+  OnUi([this, copy] { input_.Key(copy); });
+}
+
+void BrowserImpl::SendMouseClickEvent(const CefMouseEvent& event, MouseButtonType type, bool mouseUp,
+                                      int clickCount) {
+  const CefMouseEvent copy = event;
+  OnUi([this, copy, type, mouseUp, clickCount] { input_.Click(copy, type, mouseUp, clickCount); });
+}
+
+void BrowserImpl::SendMouseMoveEvent(const CefMouseEvent& event, bool mouseLeave) {
+  const CefMouseEvent copy = event;
+  OnUi([this, copy, mouseLeave] { input_.Move(copy, mouseLeave); });
+}
+
+void BrowserImpl::SendMouseWheelEvent(const CefMouseEvent& event, int deltaX, int deltaY) {
+  const CefMouseEvent copy = event;
+  OnUi([this, copy, deltaX, deltaY] { input_.Wheel(copy, deltaX, deltaY); });
+}
+
+void BrowserImpl::SendFocusEvent(bool setFocus) {
+  OnUi([this, setFocus] { input_.Focus(setFocus); });
+}
+
+void BrowserImpl::SendCaptureLostEvent() {
+  OnUi([this] { input_.CaptureLost(); });
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <string>
+
+#include "include/cef_browser.h"
+#include "include/cef_client.h"
+#include "runtime/browser/frame_tree.h"
+#include "runtime/browser/page_events.h"
+#include "runtime/browser/page_input.h"
+#include "runtime/browser/page_view.h"
+#include "runtime/browser/popup_opener.h"
+#include "runtime/engine/devtools_connection.h"
+
+namespace cef_runtime {
+
+// One windowless browser: one page of the engine, attached through its own
+// DevTools session. The engine's events for the session arrive on the
+// reader thread (OnEngineEvent); everything that reaches the application's
+// handlers is moved to the thread the framework names for it.
+class BrowserImpl : public CefBrowser, public CefBrowserHost {
+ public:
+  BrowserImpl(const std::string& targetId, const std::string& sessionId, CefRefPtr<CefClient> client,
+              const CefWindowInfo& windowInfo, const CefBrowserSettings& settings, bool isPopup);
+
+  // On TID_UI, right after creation: sets the page up, lets it run and
+  // loads `url` when it is not empty.
+  void Start(const CefString& url);
+  // On TID_UI, at shutdown: closes the page and ends the browser now.
+  void CloseNow();
+  // On TID_UI, when the engine has detached the page.
+  void OnTargetGone();
+  // On the reader thread.
+  void OnEngineEvent(const std::string& method, Json& params);
+  void OnPopupAttached(const std::string& targetId);
+
+  // Sends a command to this browser's page; `onReply` runs on the reader
+  // thread.
+  void Send(const std::string& method, Json params, ReplyHandler onReply = {});
+  const std::string& TargetId() const { return targetId_; }
+  const std::string& SessionId() const { return sessionId_; }
+  CefRefPtr<CefClient> Client() const { return client_; }
+  const CefWindowInfo& WindowInfo() const { return windowInfo_; }
+  const CefBrowserSettings& BrowserSettings() const { return settings_; }
+  FrameTree& Frames() { return frames_; }
+  PageView& View() { return view_; }
+  PageEvents& Events() { return events_; }
+  PageInput& Input() { return input_; }
+  bool IsClosed() const { return closed_.load(); }
+  // Navigates one frame (the main frame when `frameId` is empty). Any
+  // thread; before the new page's own empty document has settled, the
+  // navigation waits for it (else that document would replace it).
+  void Navigate(const std::string& frameId, const CefString& url);
+  // On TID_UI: the first empty document has settled.
+  bool StartupDone() const { return startupDone_; }
+  void FinishStartup();
+  // Called by PageEvents with the engine's answer.
+  void SetHistoryState(bool canGoBack, bool canGoForward, int currentIndex, std::vector<int> entryIds);
+  void SetLoading(bool loading) { loading_ = loading; }
+
+  // CefBrowser methods:
+  CefRefPtr<CefBrowserHost> GetHost() override { return this; }
+  bool CanGoBack() override;
+  void GoBack() override;
+  bool CanGoForward() override;
+  void GoForward() override;
+  bool IsLoading() override { return loading_.load(); }
+  void Reload() override;
+  void ReloadIgnoreCache() override;
+  void StopLoad() override;
+  int GetIdentifier() override { return identifier_; }
+  bool IsSame(CefRefPtr<CefBrowser> that) override;
+  bool IsPopup() override { return isPopup_; }
+  bool HasDocument() override;
+  CefRefPtr<CefFrame> GetMainFrame() override;
+  CefRefPtr<CefFrame> GetFrame(int64 identifier) override;
+  size_t GetFrameCount() override { return frames_.Count(); }
+  void GetFrameIdentifiers(std::vector<int64>& identifiers) override { identifiers = frames_.Identifiers(); }
+  bool SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) override;
+
+  // CefBrowserHost methods:
+  CefRefPtr<CefBrowser> GetBrowser() override { return this; }
+  void CloseBrowser(bool force_close) override;
+  void SetFocus(bool focus) override { SendFocusEvent(focus); }
+  CefWindowHandle GetWindowHandle() override { return windowInfo_.parent_window; }
+  CefRefPtr<CefClient> GetClient() override { return client_; }
+  CefRefPtr<CefRequestContext> GetRequestContext() override { return CefRequestContext::GetGlobalContext(); }
+  void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefBrowserSettings& settings,
+                    const CefPoint& inspect_element_at) override;
+  bool IsWindowRenderingDisabled() override { return true; }
+  void WasResized() override;
+  void WasHidden(bool hidden) override;
+  void NotifyScreenInfoChanged() override { WasResized(); }
+  void Invalidate(PaintElementType type) override;
+  void SendKeyEvent(const CefKeyEvent& event) override;
+  void SendMouseClickEvent(const CefMouseEvent& event, MouseButtonType type, bool mouseUp, int clickCount) override;
+  void SendMouseMoveEvent(const CefMouseEvent& event, bool mouseLeave) override;
+  void SendMouseWheelEvent(const CefMouseEvent& event, int deltaX, int deltaY) override;
+  void SendFocusEvent(bool setFocus) override;
+  void SendCaptureLostEvent() override;
+  void NotifyMoveOrResizeStarted() override {}
+
+ private:
+  // Runs `task` on TID_UI with this browser kept alive; at once when
+  // already there.
+  void OnUi(std::function<void()> task);
+  // Ends the browser: no callback follows OnBeforeClose.
+  void Finish();
+  void GoToHistoryOffset(int offset);
+  void ApplySettings();
+  void NavigateNow(const std::string& frameId, const std::string& url);
+
+  const int identifier_;
+  const std::string targetId_;
+  const std::string sessionId_;
+  const CefRefPtr<CefClient> client_;
+  const CefWindowInfo windowInfo_;
+  const CefBrowserSettings settings_;
+  const bool isPopup_;
+
+  std::atomic<bool> loading_{false};
+  std::atomic<bool> closed_{false};
+  // TID_UI only: DoClose has been asked; the first empty document has
+  // settled, and the navigation that waited for it.
+  bool closeRequested_ = false;
+  bool startupDone_ = false;
+  std::optional<std::pair<std::string, CefString>> waitingNavigation_;
+  // Guards the history state, which the engine's answers set and any
+  // thread reads.
+  std::mutex historyLock_;
+  bool canGoBack_ = false;
+  bool canGoForward_ = false;
+  int historyIndex_ = 0;
+  std::vector<int> historyEntries_;
+
+  FrameTree frames_;
+  PageEvents events_;
+  PageView view_;
+  PageInput input_;
+  PopupOpener popups_;
+
+  IMPLEMENT_REFCOUNTING(BrowserImpl);
+};
+
+}  // namespace cef_runtime

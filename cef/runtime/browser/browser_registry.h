@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "include/cef_base.h"
+
+namespace cef_runtime {
+
+class BrowserImpl;
+
+// The open browsers, by identifier. Any thread; guarded by its own lock.
+class BrowserRegistry {
+ public:
+  void Add(CefRefPtr<BrowserImpl> browser);
+  void Remove(int identifier);
+  CefRefPtr<BrowserImpl> FindByTarget(const std::string& targetId);
+  CefRefPtr<BrowserImpl> FindBySession(const std::string& sessionId);
+  std::vector<CefRefPtr<BrowserImpl>> All();
+
+ private:
+  std::mutex lock_;
+  std::map<int, CefRefPtr<BrowserImpl>> browsers_;
+};
+
+}  // namespace cef_runtime

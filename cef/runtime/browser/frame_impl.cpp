@@ -1,0 +1,109 @@
+#include "runtime/browser/frame_impl.h"
+
+#include <atomic>
+
+#include "runtime/browser/browser_impl.h"
+
+namespace cef_runtime {
+
+namespace {
+
+int64 NextFrameIdentifier() {
+  static std::atomic<int64> next{1};
+  return next++;
+}
+
+}  // namespace
+
+FrameImpl::FrameImpl(BrowserImpl* browser, const std::string& frameId, const std::string& parentFrameId, bool isMain)
+    : identifier_(NextFrameIdentifier()),
+      frameId_(frameId),
+      parentFrameId_(parentFrameId),
+      isMain_(isMain),
+      browser_(browser) {}
+
+FrameImpl::~FrameImpl() = default;
+
+void FrameImpl::SetDocument(const std::string& url, const std::string& name) {
+  std::lock_guard<std::mutex> hold(lock_);
+  url_ = url;
+  name_ = name;
+  contextId_ = 0;
+}
+
+void FrameImpl::SetUrl(const std::string& url) {
+  std::lock_guard<std::mutex> hold(lock_);
+  url_ = url;
+}
+
+void FrameImpl::SetContext(int executionContextId) {
+  std::lock_guard<std::mutex> hold(lock_);
+  contextId_ = executionContextId;
+}
+
+void FrameImpl::Invalidate() {
+  CefRefPtr<BrowserImpl> released;
+  std::lock_guard<std::mutex> hold(lock_);
+  valid_ = false;
+  released.swap(browser_);
+}
+
+bool FrameImpl::IsValid() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return valid_;
+}
+
+void FrameImpl::LoadURL(const CefString& url) {
+  CefRefPtr<BrowserImpl> browser;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    browser = browser_;
+  }
+  if (browser) browser->Navigate(isMain_ ? std::string() : frameId_, url);
+}
+
+void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) {
+  CefRefPtr<BrowserImpl> browser;
+  int contextId;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    browser = browser_;
+    contextId = contextId_;
+  }
+  if (!browser) return;
+  // The script's name and first line come as a source URL comment, which
+  // error messages and the console then show.
+  std::string source = code.ToString();
+  if (!script_url.empty()) source += "\n//# sourceURL=" + script_url.ToString();
+  Json params = {{"expression", source}, {"silent", false}};
+  if (contextId) params["contextId"] = contextId;
+  (void)start_line;
+  browser->Send("Runtime.evaluate", std::move(params));
+}
+
+CefString FrameImpl::GetName() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return name_;
+}
+
+CefRefPtr<CefFrame> FrameImpl::GetParent() {
+  CefRefPtr<BrowserImpl> browser;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    browser = browser_;
+  }
+  if (!browser || parentFrameId_.empty()) return nullptr;
+  return browser->Frames().Find(parentFrameId_).get();
+}
+
+CefString FrameImpl::GetURL() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return url_;
+}
+
+CefRefPtr<CefBrowser> FrameImpl::GetBrowser() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return browser_.get();
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "include/cef_frame.h"
+
+namespace cef_runtime {
+
+class BrowserImpl;
+
+// One frame of a page, known to the engine by its frame id. The page's
+// events change it on TID_UI; any thread reads it.
+class FrameImpl : public CefFrame {
+ public:
+  FrameImpl(BrowserImpl* browser, const std::string& frameId, const std::string& parentFrameId, bool isMain);
+  ~FrameImpl() override;
+
+  void SetDocument(const std::string& url, const std::string& name);
+  void SetUrl(const std::string& url);
+  void SetContext(int executionContextId);
+  void Invalidate();
+  const std::string& FrameId() const { return frameId_; }
+
+  // CefFrame methods:
+  bool IsValid() override;
+  void LoadURL(const CefString& url) override;
+  void ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) override;
+  bool IsMain() override { return isMain_; }
+  CefString GetName() override;
+  int64 GetIdentifier() override { return identifier_; }
+  CefRefPtr<CefFrame> GetParent() override;
+  CefString GetURL() override;
+  CefRefPtr<CefBrowser> GetBrowser() override;
+
+ private:
+  const int64 identifier_;
+  const std::string frameId_;
+  const std::string parentFrameId_;
+  const bool isMain_;
+  // Kept until the frame is invalidated, which the browser does for every
+  // frame when it closes: the frame keeps its browser alive, not the
+  // other way round for ever.
+  CefRefPtr<BrowserImpl> browser_;
+
+  std::mutex lock_;  // guards the fields below
+  std::string url_;
+  std::string name_;
+  int contextId_ = 0;
+  bool valid_ = true;
+
+  IMPLEMENT_REFCOUNTING(FrameImpl);
+};
+
+}  // namespace cef_runtime

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace cef_runtime {
+
+// The DOM names of a Windows virtual-key code: its `key` value (for
+// printable keys the character, shifted as `shift` says) and its `code`
+// (the physical key). Empty when the key has no such name.
+struct KeyNames {
+  std::string key;
+  std::string code;
+};
+KeyNames KeyNamesOf(int windowsKeyCode, bool shift);
+
+}  // namespace cef_runtime

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "include/internal/cef_types.h"
+#include "runtime/engine/devtools_connection.h"
+
+namespace cef_runtime {
+
+class BrowserImpl;
+
+// Turns the page's protocol events into the load, display, request and
+// cursor callbacks of the framework, on TID_UI, in the engine's order. All
+// members are touched on TID_UI only.
+class PageEvents {
+ public:
+  explicit PageEvents(BrowserImpl* browser) : browser_(browser) {}
+
+  void Handle(const std::string& method, Json params);
+  // The engine's answer about the history, which the events after a
+  // loading change waited for.
+  void OnHistory(bool isLoading, const Json& history);
+
+ private:
+  void Dispatch(const std::string& method, Json& params);
+  void OnLoadingChanged(const Json& params, bool isLoading);
+  void OnFrameNavigated(const Json& params);
+  void OnSameDocument(const Json& params);
+  void OnLifecycle(const Json& params);
+  void OnNavigationStarting(const Json& params);
+  void OnRequest(const Json& params);
+  void OnResponse(const Json& params);
+  void OnRequestFailed(const Json& params);
+  void OnAgentReport(const Json& params);
+  void OnContextCreated(const Json& params);
+  void OnConsole(const Json& params);
+  void OnDialog(const Json& params);
+  void ReportTitle(const std::string& title);
+  void ReportIcons(const Json& icons);
+  void ReportCursor(const std::string& cssCursor);
+
+  BrowserImpl* const browser_;
+  // While the engine is asked about the history, later events wait here.
+  bool holding_ = false;
+  std::deque<std::pair<std::string, Json>> held_;
+  std::map<std::string, std::string> committedLoader_;  // frame id -> loader of its document
+  std::map<std::string, int> statusOfLoader_;           // loader id -> HTTP status of its document
+  std::set<std::string> loadEnded_;                      // loaders whose load end was told
+  std::map<std::string, std::pair<std::string, std::string>> documentRequests_;  // request -> (frame, url)
+  bool titleKnown_ = false;
+  std::string title_;
+  cef_cursor_type_t cursor_ = CT_POINTER;
+};
+
+}  // namespace cef_runtime

@@ -1,0 +1,152 @@
+#include "runtime/browser/page_view.h"
+
+#include <cmath>
+#include <vector>
+
+#include "runtime/browser/browser_impl.h"
+#include "runtime/threads/thread_registry.h"
+
+namespace cef_runtime {
+
+namespace {
+
+constexpr int kJpegQuality = 90;
+// A page that shows nothing new after being sized still gets its first
+// frame after this long.
+constexpr int64_t kFirstFrameWaitMs = 300;
+
+}  // namespace
+
+PageView::PageView(BrowserImpl* browser) : browser_(browser) {
+  pipeline_ = std::make_unique<cef_frames::FramePipeline>(
+      browser->BrowserSettings().windowless_frame_rate,
+      [this](std::shared_ptr<const cef_frames::PaintedFrame> frame) { Deliver(std::move(frame)); });
+}
+
+PageView::~PageView() { pipeline_.reset(); }
+
+void PageView::Resize() {
+  CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
+  CefRect view;
+  if (!render || !render->GetViewRect(browser_, view) || view.IsEmpty()) return;
+  CefScreenInfo screen;
+  screen.device_scale_factor = 1;
+  if (!render->GetScreenInfo(browser_, screen) || screen.device_scale_factor <= 0) screen.device_scale_factor = 1;
+  CefRect root;
+  const bool hasRoot = render->GetRootScreenRect(browser_, root);
+  int screenX = 0, screenY = 0;
+  render->GetScreenPoint(browser_, 0, 0, screenX, screenY);
+  const CefRect& bounds = !CefRect(screen.rect).IsEmpty() ? CefRect(screen.rect) : hasRoot ? root : view;
+  scale_ = screen.device_scale_factor;
+  const float scale = scale_;
+  Json metrics = {{"width", view.width},   {"height", view.height},           {"deviceScaleFactor", scale},
+                  {"mobile", false},       {"screenWidth", bounds.width},     {"screenHeight", bounds.height},
+                  {"positionX", screenX},  {"positionY", screenY}};
+  browser_->Send("Emulation.setDeviceMetricsOverride", std::move(metrics));
+  pixelWidth_ = static_cast<int>(std::lround(view.width * scale));
+  pixelHeight_ = static_cast<int>(std::lround(view.height * scale));
+  pipeline_->Reset(pixelWidth_, pixelHeight_);
+  StartScreencast();
+  PaintSoon();
+}
+
+void PageView::StartScreencast() {
+  if (hidden_ || stopped_ || pixelWidth_ == 0) return;
+  const bool transparent = browser_->WindowInfo().transparent_painting_enabled != 0;
+  Json params = {{"format", transparent ? "png" : "jpeg"},
+                 {"maxWidth", pixelWidth_.load()},
+                 {"maxHeight", pixelHeight_.load()},
+                 {"everyNthFrame", 1}};
+  if (!transparent) params["quality"] = kJpegQuality;
+  // A running screencast takes the new size only when started again.
+  if (casting_) browser_->Send("Page.stopScreencast", {});
+  browser_->Send("Page.startScreencast", std::move(params));
+  casting_ = true;
+}
+
+void PageView::SetHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  if (hidden && casting_) {
+    browser_->Send("Page.stopScreencast", {});
+    casting_ = false;
+  } else if (!hidden) {
+    pipeline_->Reset(pixelWidth_, pixelHeight_);
+    StartScreencast();
+    PaintSoon();
+  }
+}
+
+void PageView::Invalidate() {
+  if (hidden_ || stopped_ || pixelWidth_ == 0) return;
+  pipeline_->Reset(pixelWidth_, pixelHeight_);
+  const bool transparent = browser_->WindowInfo().transparent_painting_enabled != 0;
+  Json params = {{"format", transparent ? "png" : "jpeg"}, {"fromSurface", true}};
+  if (!transparent) params["quality"] = kJpegQuality;
+  CefRefPtr<BrowserImpl> browser = browser_;
+  const int width = pixelWidth_, height = pixelHeight_;
+  browser_->Send("Page.captureScreenshot", std::move(params), [this, browser, width, height](const DevToolsReply& reply) {
+    if (!reply.ok || stopped_) return;
+    pipeline_->Push(cef_frames::EncodedFrame{++sequence_, reply.result.value("data", std::string()), width, height,
+                                             0});
+  });
+}
+
+void PageView::PaintSoon() {
+  const uint64_t paintsBefore = paints_;
+  CefRefPtr<BrowserImpl> browser = browser_;
+  PostToThread(
+      TID_UI,
+      [this, browser, paintsBefore] {
+        if (paints_ == paintsBefore) Invalidate();
+      },
+      kFirstFrameWaitMs);
+}
+
+void PageView::Stop() {
+  stopped_ = true;
+  if (casting_) browser_->Send("Page.stopScreencast", {});
+  casting_ = false;
+}
+
+void PageView::OnScreencastFrame(Json& params) {
+  // Acknowledged at once: the engine sends the next frame only then, and
+  // decoding must not hold it up.
+  browser_->Send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
+  if (stopped_) return;
+  const Json& metadata = params["metadata"];
+  cef_frames::EncodedFrame frame;
+  frame.sequence = ++sequence_;
+  frame.base64 = std::move(params["data"].get_ref<std::string&>());
+  frame.width = static_cast<int>(std::lround(metadata.value("deviceWidth", 0.0) * scale_));
+  frame.height = static_cast<int>(std::lround(metadata.value("deviceHeight", 0.0) * scale_));
+  frame.timestamp = metadata.value("timestamp", 0.0);
+  const double scrollX = metadata.value("scrollOffsetX", 0.0);
+  const double scrollY = metadata.value("scrollOffsetY", 0.0);
+  pipeline_->Push(std::move(frame));
+  CefRefPtr<BrowserImpl> browser = browser_;
+  PostToThread(TID_UI, [this, browser, scrollX, scrollY] {
+    if (stopped_ || (scrollX == scrollX_ && scrollY == scrollY_)) return;
+    scrollX_ = scrollX;
+    scrollY_ = scrollY;
+    if (auto render = browser_->Client()->GetRenderHandler()) render->OnScrollOffsetChanged(browser_, scrollX, scrollY);
+  });
+}
+
+void PageView::Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame) {
+  if (stopped_) return;
+  CefRefPtr<BrowserImpl> browser = browser_;
+  PostToThread(TID_UI, [this, browser, frame] { Paint(*frame); });
+}
+
+void PageView::Paint(const cef_frames::PaintedFrame& frame) {
+  if (stopped_ || hidden_) return;
+  CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
+  if (!render) return;
+  ++paints_;
+  std::vector<CefRect> dirty;
+  for (const auto& rect : frame.dirty) dirty.emplace_back(rect.x, rect.y, rect.width, rect.height);
+  render->OnPaint(browser_, PET_VIEW, dirty, frame.bgra.data(), frame.width, frame.height);
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "include/internal/cef_types_wrappers.h"
+#include "runtime/engine/devtools_connection.h"
+#include "runtime/frames/frame_pipeline.h"
+
+namespace cef_runtime {
+
+class BrowserImpl;
+
+// The view of a windowless browser: its size on the page, the page's
+// screencast, and the decoded frames handed to CefRenderHandler::OnPaint
+// on TID_UI. The screencast sends PNG where the page may be transparent
+// (transparent painting) and JPEG for opaque pages, whose pixels JPEG at
+// high quality keeps visibly the same at a fraction of the cost.
+class PageView {
+ public:
+  explicit PageView(BrowserImpl* browser);
+  ~PageView();
+
+  // On TID_UI: asks the render handler for the view and screen, gives the
+  // page that size and (re)starts the screencast.
+  void Resize();
+  void SetHidden(bool hidden);
+  // The next frame is painted whole, even when the page does not repaint.
+  void Invalidate();
+  // On TID_UI, when the browser ends: no paint follows.
+  void Stop();
+  // On the reader thread.
+  void OnScreencastFrame(Json& params);
+
+ private:
+  void StartScreencast();
+  void Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame);
+  void Paint(const cef_frames::PaintedFrame& frame);
+  void PaintSoon();
+
+  BrowserImpl* const browser_;
+  std::atomic<uint64_t> sequence_{0};
+  std::atomic<bool> stopped_{false};
+  // The device pixels of the view, read by the reader thread.
+  std::atomic<int> pixelWidth_{0};
+  std::atomic<int> pixelHeight_{0};
+  // TID_UI only:
+  // Read by the reader thread too.
+  std::atomic<float> scale_{1};
+  bool hidden_ = false;
+  bool casting_ = false;
+  double scrollX_ = 0;
+  double scrollY_ = 0;
+  uint64_t paints_ = 0;
+  // Last, so that it stops before the fields it uses go.
+  std::unique_ptr<cef_frames::FramePipeline> pipeline_;
+};
+
+}  // namespace cef_runtime

@@ -1,0 +1,100 @@
+#include "runtime/browser/popup_opener.h"
+
+#include <cstdlib>
+
+#include "runtime/browser/browser_factory.h"
+#include "runtime/browser/browser_impl.h"
+#include "runtime/context/runtime_context.h"
+#include "runtime/threads/thread_registry.h"
+
+namespace cef_runtime {
+
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+void PopupOpener::OnWindowOpen(const Json& params) {
+  std::lock_guard<std::mutex> hold(lock_);
+  requests_.push_back(params);
+}
+
+void PopupOpener::OnAttached(const std::string& targetId) {
+  Json request;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!requests_.empty()) {
+      request = std::move(requests_.front());
+      requests_.pop_front();
+    }
+  }
+  CefRefPtr<BrowserImpl> opener = opener_;
+  PostToThread(TID_IO, [this, opener, targetId, request] { Decide(targetId, request); });
+}
+
+cef_window_open_disposition_t PopupOpener::Disposition(const Json& features, bool userGesture,
+                                                       cef_mouse_button_type_t button, uint32_t modifiers) {
+  for (const auto& feature : features) {
+    const std::string text = feature.is_string() ? feature.get<std::string>() : std::string();
+    if (text == "popup" || StartsWith(text, "width=") || StartsWith(text, "height=") || StartsWith(text, "left=") ||
+        StartsWith(text, "top=")) {
+      return WOD_NEW_POPUP;
+    }
+  }
+  if (userGesture && (button == MBT_MIDDLE || (modifiers & EVENTFLAG_CONTROL_DOWN))) {
+    return (modifiers & EVENTFLAG_SHIFT_DOWN) ? WOD_NEW_FOREGROUND_TAB : WOD_NEW_BACKGROUND_TAB;
+  }
+  if (userGesture && (modifiers & EVENTFLAG_SHIFT_DOWN)) return WOD_NEW_WINDOW;
+  return WOD_NEW_FOREGROUND_TAB;
+}
+
+CefPopupFeatures PopupOpener::Features(const Json& features) {
+  CefPopupFeatures result;
+  for (const auto& feature : features) {
+    const std::string text = feature.is_string() ? feature.get<std::string>() : std::string();
+    const size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    const int value = equals == std::string::npos ? 1 : atoi(text.c_str() + equals + 1);
+    if (name == "left") result.x = value, result.xSet = 1;
+    if (name == "top") result.y = value, result.ySet = 1;
+    if (name == "width") result.width = value, result.widthSet = 1;
+    if (name == "height") result.height = value, result.heightSet = 1;
+    if (name == "menubar") result.menuBarVisible = value != 0;
+    if (name == "status") result.statusBarVisible = value != 0;
+    if (name == "toolbar") result.toolBarVisible = value != 0;
+    if (name == "scrollbars") result.scrollbarsVisible = value != 0;
+    if (name == "resizable") result.resizable = value != 0;
+  }
+  return result;
+}
+
+void PopupOpener::Decide(const std::string& targetId, const Json& request) {
+  RuntimeContext* context = RuntimeContext::Get();
+  if (!context) return;
+  const std::string url = request.value("url", std::string());
+  const Json features = request.value("windowFeatures", Json::array());
+  const bool gesture = request.value("userGesture", false);
+  CefWindowInfo windowInfo;
+  windowInfo.SetAsWindowless(opener_->WindowInfo().parent_window,
+                             opener_->WindowInfo().transparent_painting_enabled != 0);
+  CefRefPtr<CefClient> client = opener_->Client();
+  CefBrowserSettings settings = opener_->BrowserSettings();
+  bool noScriptAccess = false;
+  bool cancel = false;
+  if (auto lifeSpan = client->GetLifeSpanHandler(); lifeSpan && !opener_->IsClosed()) {
+    cancel = lifeSpan->OnBeforePopup(opener_, opener_->GetMainFrame(), url, request.value("windowName", std::string()),
+                                     Disposition(features, gesture, opener_->Input().LastPressButton(),
+                                                 opener_->Input().LastPressModifiers()),
+                                     gesture, Features(features), windowInfo, client, settings, &noScriptAccess);
+  }
+  // The waiting page never runs: the framework's popup, when allowed, is
+  // a browser of its own on the same URL.
+  context->Engine().Send("Target.closeTarget", {{"targetId", targetId}});
+  if (cancel || !client) return;
+  PostToThread(TID_UI, [windowInfo, client, url, settings] {
+    CreateWindowlessBrowser(windowInfo, client, url, settings, true);
+  });
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,111 @@
+#include "runtime/cookies/cookie_journal.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <vector>
+
+#include "runtime/cookies/cookie_url.h"
+#include "runtime/threads/thread_registry.h"
+#include "utils/log.h"
+
+namespace cef_runtime {
+
+namespace {
+
+constexpr DWORD kCookieTimeoutMs = 10000;
+constexpr wchar_t kJournalName[] = L"\\cef_cookies.dat";
+
+std::vector<unsigned char> ReadAll(const std::wstring& path) {
+  std::vector<unsigned char> data;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return data;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (64 << 20)) {
+    data.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &read, nullptr)) read = 0;
+    data.resize(read);
+  }
+  CloseHandle(file);
+  return data;
+}
+
+// Writes a new file beside the old one and moves it into place, so that a
+// process killed in the middle leaves the old journal whole.
+bool ReplaceFile(const std::wstring& path, const unsigned char* data, DWORD size) {
+  const std::wstring fresh = path + L".new";
+  HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, data, size, &written, nullptr) && written == size && FlushFileBuffers(file);
+  CloseHandle(file);
+  return ok && MoveFileExW(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+}  // namespace
+
+CookieJournal::CookieJournal(DevToolsConnection& engine, const std::wstring& profileDir, bool keepSessionCookies)
+    : engine_(engine), path_(profileDir.empty() ? L"" : profileDir + kJournalName), keepSessionCookies_(keepSessionCookies) {}
+
+void CookieJournal::Restore() {
+  if (path_.empty()) return;
+  std::vector<unsigned char> sealed = ReadAll(path_);
+  if (sealed.empty()) return;
+  DATA_BLOB in{static_cast<DWORD>(sealed.size()), sealed.data()};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+    WriteLog(L"cef: the cookie journal cannot be read (error %lu)", GetLastError());
+    return;
+  }
+  const Json cookies = Json::parse(reinterpret_cast<const char*>(out.pbData),
+                                   reinterpret_cast<const char*>(out.pbData) + out.cbData, nullptr, false);
+  SecureZeroMemory(out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  if (!cookies.is_array()) return;
+  Json params = Json::array();
+  for (const auto& cookie : cookies) params.push_back(CookieParamOf(cookie));
+  // The journal holds the store as it was at the last flush.
+  engine_.Call("Storage.clearCookies", {}, {}, kCookieTimeoutMs);
+  const DevToolsReply restored = engine_.Call("Storage.setCookies", {{"cookies", params}}, {}, kCookieTimeoutMs);
+  if (!restored.ok) WriteLog(L"cef: the saved cookies were not taken back (%hs)", restored.error.c_str());
+}
+
+void CookieJournal::Flush(std::function<void()> done) {
+  engine_.Send("Storage.getCookies", {}, {}, [this, done](const DevToolsReply& reply) {
+    Json cookies = reply.ok ? reply.result.value("cookies", Json::array()) : Json();
+    if (!PostToThread(TID_IO, [this, done, cookies] {
+          if (cookies.is_array()) Write(cookies);
+          done();
+        })) {
+      WriteLog(L"cef: the cookie flush ended with the IO thread");
+    }
+  });
+}
+
+void CookieJournal::WriteNow() {
+  const DevToolsReply reply = engine_.Call("Storage.getCookies", {}, {}, kCookieTimeoutMs);
+  if (reply.ok) Write(reply.result.value("cookies", Json::array()));
+}
+
+void CookieJournal::Write(const Json& cookies) {
+  if (path_.empty()) return;
+  Json kept = Json::array();
+  for (const auto& cookie : cookies) {
+    if (keepSessionCookies_ || !cookie.value("session", true)) kept.push_back(cookie);
+  }
+  std::string text = kept.dump();
+  DATA_BLOB in{static_cast<DWORD>(text.size()), reinterpret_cast<BYTE*>(text.data())};
+  DATA_BLOB out{};
+  const BOOL sealed =
+      CryptProtectData(&in, L"cookies", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+  SecureZeroMemory(text.data(), text.size());
+  if (!sealed) {
+    WriteLog(L"cef: the cookies cannot be protected (error %lu); nothing was written", GetLastError());
+    return;
+  }
+  if (!ReplaceFile(path_, out.pbData, out.cbData)) WriteLog(L"cef: the cookie journal was not written");
+  LocalFree(out.pbData);
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cef_runtime {
+
+// The running engine: the two ends of its pipe transport and, where the
+// platform gives one, its process handle. The engine ends by itself when
+// `toEngine` closes.
+struct EngineProcess {
+  HANDLE toEngine = INVALID_HANDLE_VALUE;
+  HANDLE fromEngine = INVALID_HANDLE_VALUE;
+  HANDLE process = nullptr;
+};
+
+struct EngineLaunch {
+  std::wstring executable;
+  std::vector<std::wstring> switches;
+  // Removed once the engine has ended (a temporary profile); may be empty.
+  std::wstring removeAfterExit;
+  // The engine's own log output; empty: discarded.
+  std::wstring logFile;
+};
+
+// Under Wine: a /bin/sh that connects the engine's descriptors 3 and 4 to
+// two FIFOs in a fresh directory of mode 0700, which this process opens
+// through Wine's drives; the shell removes the directory (and
+// `removeAfterExit`) when the engine has ended.
+std::optional<EngineProcess> LaunchEngineUnderWine(const EngineLaunch& launch);
+// On Windows: the pipe ends are inherited as the C runtime's descriptors
+// 3 and 4 of the engine.
+std::optional<EngineProcess> LaunchEngineOnWindows(const EngineLaunch& launch);
+
+}  // namespace cef_runtime

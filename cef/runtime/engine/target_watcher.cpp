@@ -1,0 +1,38 @@
+#include "runtime/engine/target_watcher.h"
+
+namespace cef_runtime {
+
+void TargetWatcher::OnEvent(const std::string& method, Json& params) {
+  if (method == "Target.attachedToTarget") {
+    const Json& info = params["targetInfo"];
+    const std::string targetId = info.value("targetId", std::string());
+    const std::string sessionId = params.value("sessionId", std::string());
+    const std::string openerId = info.value("openerId", std::string());
+    if (!openerId.empty() && onPopup_(openerId, targetId)) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    unclaimed_[targetId] = sessionId;
+    attached_.notify_all();
+  } else if (method == "Target.detachedFromTarget") {
+    onDetached_(params.value("sessionId", std::string()));
+  }
+}
+
+std::optional<std::string> TargetWatcher::ClaimSession(const std::string& targetId, DWORD timeoutMs) {
+  std::unique_lock<std::mutex> hold(lock_);
+  if (!attached_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return unclaimed_.count(targetId) > 0; })) {
+    return std::nullopt;
+  }
+  std::string sessionId = unclaimed_[targetId];
+  unclaimed_.erase(targetId);
+  return sessionId;
+}
+
+std::vector<std::string> TargetWatcher::TakeUnclaimedTargets() {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::vector<std::string> targets;
+  for (const auto& entry : unclaimed_) targets.push_back(entry.first);
+  unclaimed_.clear();
+  return targets;
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,93 @@
+#include <atomic>
+
+#include "include/internal/cef_string.h"
+#include "runtime/engine/engine_process.h"
+#include "runtime/engine/wine_paths.h"
+#include "runtime/util/windows_quote.h"
+#include "utils/log.h"
+
+namespace cef_runtime {
+
+namespace {
+
+constexpr DWORD kConnectTimeoutMs = 20000;
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ShellQuote(const std::wstring& text) { return ShellQuote(CefString(text).ToString()); }
+
+std::string UnixPathOrEmpty(const std::wstring& windowsPath) {
+  if (windowsPath.empty()) return {};
+  return UnixPathOf(windowsPath).value_or(std::string());
+}
+
+// A name no other start of this process uses; mkdir fails on a name that
+// exists, so a guessed name gains nobody anything.
+std::string FreshFifoDirectory() {
+  static std::atomic<int> counter{0};
+  return "/tmp/cef-engine-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "-" +
+         std::to_string(counter++);
+}
+
+std::string StartScript(const EngineLaunch& launch, const std::string& fifos) {
+  std::string engine = ShellQuote(launch.executable);
+  for (const auto& value : launch.switches) engine += " " + ShellQuote(value);
+  const std::string log = launch.logFile.empty() ? "/dev/null" : UnixPathOrEmpty(launch.logFile);
+  std::string cleanup = "rm -rf " + ShellQuote(fifos);
+  const std::string removeAfter = UnixPathOrEmpty(launch.removeAfterExit);
+  if (!removeAfter.empty()) cleanup += " " + ShellQuote(removeAfter);
+  const std::string dir = ShellQuote(fifos);
+  return "umask 077 && mkdir " + dir + " && mkfifo " + dir + "/in " + dir + "/out || exit 1; " + engine + " 3<" +
+         dir + "/in 4>" + dir + "/out </dev/null >/dev/null 2>>" + ShellQuote(log.empty() ? "/dev/null" : log) +
+         "; " + cleanup;
+}
+
+// The FIFO's write end opens once the shell waits on its read end.
+HANDLE OpenWhenReady(const std::wstring& path, DWORD access) {
+  const ULONGLONG deadline = GetTickCount64() + kConnectTimeoutMs;
+  for (;;) {
+    HANDLE handle = CreateFileW(path.c_str(), access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || GetTickCount64() > deadline) return handle;
+    Sleep(5);
+  }
+}
+
+}  // namespace
+
+std::optional<EngineProcess> LaunchEngineUnderWine(const EngineLaunch& launch) {
+  const std::string fifos = FreshFifoDirectory();
+  const auto fifoDir = WindowsPathOf(fifos);
+  if (!fifoDir) return std::nullopt;
+  std::wstring commandLine = L"/bin/sh -c " + QuoteWindowsArgument(CefString(StartScript(launch, fifos)).ToWString());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(L"/bin/sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    WriteLog(L"cef: cannot start /bin/sh for the engine (error %lu)", GetLastError());
+    return std::nullopt;
+  }
+  if (info.hProcess) CloseHandle(info.hProcess);
+  if (info.hThread) CloseHandle(info.hThread);
+  EngineProcess engine;
+  engine.toEngine = OpenWhenReady(*fifoDir + L"\\in", GENERIC_WRITE);
+  if (engine.toEngine == INVALID_HANDLE_VALUE) {
+    WriteLog(L"cef: the engine's pipe did not appear in %s", fifoDir->c_str());
+    return std::nullopt;
+  }
+  engine.fromEngine = OpenWhenReady(*fifoDir + L"\\out", GENERIC_READ);
+  if (engine.fromEngine == INVALID_HANDLE_VALUE) {
+    CloseHandle(engine.toEngine);
+    return std::nullopt;
+  }
+  // Both ends are open: nobody else needs the names any more.
+  DeleteFileW((*fifoDir + L"\\in").c_str());
+  DeleteFileW((*fifoDir + L"\\out").c_str());
+  return engine;
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,51 @@
+#include "runtime/threads/thread_registry.h"
+
+#include <mutex>
+#include <utility>
+
+
+namespace cef_runtime {
+
+namespace {
+
+constexpr int kThreadCount = TID_RENDERER + 1;
+
+// Guards the table; held while posting, so that a runner is not taken
+// away in the middle of a post.
+std::mutex& RegistryLock() {
+  static std::mutex lock;
+  return lock;
+}
+TaskRunner* g_runners[kThreadCount] = {};
+
+bool Valid(CefThreadId id) { return id >= 0 && id < kThreadCount; }
+
+}  // namespace
+
+void SetThreadRunner(CefThreadId id, TaskRunner* runner) {
+  std::lock_guard<std::mutex> hold(RegistryLock());
+  g_runners[id] = runner;
+}
+
+bool PostToThread(CefThreadId id, Task task, int64_t delayMs) {
+  std::lock_guard<std::mutex> hold(RegistryLock());
+  TaskRunner* runner = Valid(id) ? g_runners[id] : nullptr;
+  return runner && runner->Post(std::move(task), delayMs);
+}
+
+bool IsCurrentThread(CefThreadId id) {
+  std::lock_guard<std::mutex> hold(RegistryLock());
+  TaskRunner* runner = Valid(id) ? g_runners[id] : nullptr;
+  return runner && runner->BelongsToCurrentThread();
+}
+
+}  // namespace cef_runtime
+
+bool CefCurrentlyOn(CefThreadId threadId) { return cef_runtime::IsCurrentThread(threadId); }
+
+bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task) { return CefPostDelayedTask(threadId, task, 0); }
+
+bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64 delay_ms) {
+  if (!task) return false;
+  return cef_runtime::PostToThread(threadId, [task] { task->Execute(); }, delay_ms);
+}

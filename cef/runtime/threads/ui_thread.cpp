@@ -1,0 +1,69 @@
+#include "runtime/threads/ui_thread.h"
+
+#include <utility>
+
+namespace cef_runtime {
+
+namespace {
+
+constexpr UINT kWakeMessage = WM_APP + 0x3E1;
+constexpr UINT_PTR kTimerId = 1;
+constexpr wchar_t kClassName[] = L"CefRuntimeTaskWindow";
+
+}  // namespace
+
+UiThread::UiThread() : threadId_(GetCurrentThreadId()) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExW(&windowClass);
+  window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+UiThread::~UiThread() {
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+  queue_.Clear();
+}
+
+bool UiThread::Post(Task task, int64_t delayMs) {
+  queue_.Push(std::move(task), delayMs);
+  if (!wakePending_.exchange(true) && !PostMessageW(window_, kWakeMessage, 0, 0)) {
+    wakePending_ = false;
+    return false;
+  }
+  return true;
+}
+
+bool UiThread::BelongsToCurrentThread() const { return GetCurrentThreadId() == threadId_; }
+
+void UiThread::RunDueTasks() {
+  wakePending_ = false;
+  for (auto& task : queue_.TakeDue()) task();
+  ScheduleNext();
+}
+
+void UiThread::ScheduleNext() {
+  const auto wait = queue_.WaitTime();
+  if (!wait) {
+    KillTimer(window_, kTimerId);
+  } else if (*wait == 0) {
+    if (!wakePending_.exchange(true)) PostMessageW(window_, kWakeMessage, 0, 0);
+  } else {
+    SetTimer(window_, kTimerId, *wait, nullptr);
+  }
+}
+
+LRESULT CALLBACK UiThread::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<UiThread*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self && (message == kWakeMessage || (message == WM_TIMER && wParam == kTimerId))) {
+    self->RunDueTasks();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace cef_runtime

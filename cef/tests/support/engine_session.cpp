@@ -1,0 +1,83 @@
+#include "support/engine_session.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace cef_tests {
+
+bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (!done()) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 20)),
+                              QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
+void PumpFor(unsigned ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+void TestApp::OnBeforeCommandLineProcessing(const CefString&, CefRefPtr<CefCommandLine> command_line) {
+  command_line->AppendSwitchWithValue("host-resolver-rules", "MAP * ~NOTFOUND , EXCLUDE 127.0.0.1");
+}
+
+bool TestApp::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
+                                       CefRefPtr<CefProcessMessage> message) {
+  messageOnRendererThread = CefCurrentlyOn(TID_RENDERER);
+  lastMessage = message->GetName().ToString() + ":" + message->GetArgumentList()->GetString(0).ToString();
+  ++messages;
+  // Answers to the browser side, as a render side does.
+  CefRefPtr<CefProcessMessage> answer = CefProcessMessage::Create("answer");
+  answer->GetArgumentList()->SetString(0, message->GetArgumentList()->GetString(0));
+  browser->SendProcessMessage(source_process == PID_BROWSER ? PID_BROWSER : PID_RENDERER, answer);
+  return true;
+}
+
+CefSettings TestSettings(const std::wstring& cachePath, bool persistSessionCookies) {
+  CefSettings settings;
+  settings.windowless_rendering_enabled = 1;
+  settings.log_severity = LOGSEVERITY_DISABLE;
+  settings.persist_session_cookies = persistSessionCookies;
+  CefString(&settings.cache_path) = cachePath;
+  CefString(&settings.locale) = "en_US";
+  return settings;
+}
+
+namespace {
+
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (app_) CefShutdown();
+  }
+  TestApp& App() {
+    if (!app_) {
+      app_ = new TestApp();
+      started_ = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(), app_, nullptr);
+    }
+    EXPECT_TRUE(started_) << "the engine did not start";
+    return *app_;
+  }
+
+ private:
+  CefRefPtr<TestApp> app_;
+  bool started_ = false;
+};
+
+EngineEnvironment* g_environment =
+    static_cast<EngineEnvironment*>(::testing::AddGlobalTestEnvironment(new EngineEnvironment()));
+
+}  // namespace
+
+TestApp& SharedEngine() { return g_environment->App(); }
+
+}  // namespace cef_tests

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "include/cef_app.h"
+#include "include/cef_task.h"
+
+namespace cef_tests {
+
+// Pumps TID_UI's messages (the test's own thread) until `done` is true or
+// `timeoutMs` has passed; true when it came true.
+bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 10000);
+// Pumps for `ms` whatever happens.
+void PumpFor(unsigned ms);
+
+// The application of the engine tests: names no host except 127.0.0.1 (the
+// engine resolves every other name to nothing, so that no test touches
+// the network) and records the render side's process messages.
+class TestApp : public CefApp, public CefRenderProcessHandler {
+ public:
+  void OnBeforeCommandLineProcessing(const CefString& process_type, CefRefPtr<CefCommandLine> command_line) override;
+  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
+                                CefRefPtr<CefProcessMessage> message) override;
+
+  // Set on TID_RENDERER, read after a pump.
+  std::string lastMessage;
+  bool messageOnRendererThread = false;
+  int messages = 0;
+
+ private:
+  IMPLEMENT_REFCOUNTING(TestApp);
+};
+
+// The engine of this test process, initialised on first use with a
+// temporary profile and shut down when the tests end.
+TestApp& SharedEngine();
+
+// Settings of a test: windowless, no log, the given cache folder.
+CefSettings TestSettings(const std::wstring& cachePath = L"", bool persistSessionCookies = false);
+
+}  // namespace cef_tests
