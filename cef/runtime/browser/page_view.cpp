@@ -79,17 +79,10 @@ void PageView::SetHidden(bool hidden) {
 
 void PageView::Invalidate() {
   if (hidden_ || stopped_ || pixelWidth_ == 0) return;
+  // A screencast that starts sends the current picture at once; its
+  // frames, not a screenshot, keep every frame in the same form.
   pipeline_->Reset(pixelWidth_, pixelHeight_);
-  const bool transparent = browser_->WindowInfo().transparent_painting_enabled != 0;
-  Json params = {{"format", transparent ? "png" : "jpeg"}, {"fromSurface", true}};
-  if (!transparent) params["quality"] = kJpegQuality;
-  CefRefPtr<BrowserImpl> browser = browser_;
-  const int width = pixelWidth_, height = pixelHeight_;
-  browser_->Send("Page.captureScreenshot", std::move(params), [this, browser, width, height](const DevToolsReply& reply) {
-    if (!reply.ok || stopped_) return;
-    pipeline_->Push(cef_frames::EncodedFrame{++sequence_, reply.result.value("data", std::string()), width, height,
-                                             0});
-  });
+  StartScreencast();
 }
 
 void PageView::PaintSoon() {

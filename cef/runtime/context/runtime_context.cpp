@@ -111,10 +111,10 @@ bool RuntimeContext::ConfigureEngine() {
                            {"flatten", true},
                            {"filter", Json::array({{{"type", "page"}}})}};
   if (!connection_->Call("Target.setAutoAttach", autoAttach, {}, kCommandTimeoutMs).ok) return false;
-  // The page the engine opened at its start serves nobody.
-  for (const auto& target : targets_.TakeUnclaimedTargets()) {
-    connection_->Send("Target.closeTarget", {{"targetId", target}});
-  }
+  // The page the engine opened at its start stays open: when the last
+  // page of the profile closes, the engine ends the browsing session and
+  // drops every session cookie, which the framework keeps while it runs.
+  targets_.ForgetUnclaimedTargets();
   cookies_ = std::make_unique<CookieJournal>(*connection_, profile_.temporary ? L"" : profile_.windowsPath,
                                              settings_.persist_session_cookies != 0);
   cookies_->Restore();

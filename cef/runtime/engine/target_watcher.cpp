@@ -27,12 +27,9 @@ std::optional<std::string> TargetWatcher::ClaimSession(const std::string& target
   return sessionId;
 }
 
-std::vector<std::string> TargetWatcher::TakeUnclaimedTargets() {
+void TargetWatcher::ForgetUnclaimedTargets() {
   std::lock_guard<std::mutex> hold(lock_);
-  std::vector<std::string> targets;
-  for (const auto& entry : unclaimed_) targets.push_back(entry.first);
   unclaimed_.clear();
-  return targets;
 }
 
 }  // namespace cef_runtime

@@ -29,8 +29,9 @@ class TargetWatcher {
   // The session of a page created with Target.createTarget, once it is
   // attached; empty after `timeoutMs`.
   std::optional<std::string> ClaimSession(const std::string& targetId, DWORD timeoutMs);
-  // Pages nobody claimed (the one the engine opens at its start).
-  std::vector<std::string> TakeUnclaimedTargets();
+  // Forgets the pages nobody claimed (the one the engine opens at its
+  // start).
+  void ForgetUnclaimedTargets();
 
  private:
   const PopupHandler onPopup_;

@@ -142,7 +142,8 @@ uint32_t TestClient::Pixel(int x, int y) const {
 }
 
 CefRefPtr<CefBrowser> CreateTestBrowser(CefRefPtr<TestClient> client, const std::string& url, bool transparent) {
-  SharedEngine();
+  // A child mode that started its own engine keeps it.
+  if (!CefCurrentlyOn(TID_UI)) SharedEngine();
   CefWindowInfo info;
   info.SetAsWindowless(GetDesktopWindow(), transparent);
   CefBrowserSettings settings;

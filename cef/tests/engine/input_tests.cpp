@@ -1,0 +1,162 @@
+// Input into windowless browsers: clicks, typed text, the wheel, cursors,
+// key handlers, popups and external schemes.
+
+#include <gtest/gtest.h>
+
+#include "support/engine_session.h"
+#include "support/test_client.h"
+#include "support/test_server.h"
+
+namespace cef_tests {
+namespace {
+
+CefMouseEvent At(int x, int y, uint32_t modifiers = 0) {
+  CefMouseEvent event;
+  event.x = x;
+  event.y = y;
+  event.modifiers = modifiers;
+  return event;
+}
+
+void Click(CefRefPtr<CefBrowser> browser, int x, int y) {
+  browser->GetHost()->SendMouseMoveEvent(At(x, y), false);
+  browser->GetHost()->SendMouseClickEvent(At(x, y, EVENTFLAG_LEFT_MOUSE_BUTTON), MBT_LEFT, false, 1);
+  browser->GetHost()->SendMouseClickEvent(At(x, y), MBT_LEFT, true, 1);
+}
+
+void Type(CefRefPtr<CefBrowser> browser, const std::string& text) {
+  for (char c : text) {
+    CefKeyEvent key;
+    key.windows_key_code = toupper(c);
+    key.modifiers = isupper(c) ? EVENTFLAG_SHIFT_DOWN : 0;
+    key.type = KEYEVENT_RAWKEYDOWN;
+    browser->GetHost()->SendKeyEvent(key);
+    CefKeyEvent character = key;
+    character.type = KEYEVENT_CHAR;
+    character.windows_key_code = c;
+    browser->GetHost()->SendKeyEvent(character);
+    key.type = KEYEVENT_KEYUP;
+    browser->GetHost()->SendKeyEvent(key);
+  }
+}
+
+class InputTest : public ::testing::Test {
+ protected:
+  void Open(const std::string& path) {
+    client_ = new TestClient();
+    browser_ = CreateTestBrowser(client_, TestServer::Get().Url(path));
+    ASSERT_TRUE(WaitForLoadEnd(*client_)) << client_->Describe();
+    ASSERT_TRUE(PumpUntil([&] { return client_->paints > 0; }));
+  }
+  void TearDown() override {
+    CloseTestBrowser(client_, browser_);
+    EXPECT_TRUE(client_->AllOnExpectedThread()) << client_->Describe();
+  }
+
+  CefRefPtr<TestClient> client_;
+  CefRefPtr<CefBrowser> browser_;
+};
+
+TEST_F(InputTest, AClickReachesThePage) {
+  Open("/input.html");
+  Click(browser_, 50, 115);
+  EXPECT_TRUE(PumpUntil([&] { return client_->title == "clicked"; })) << client_->title;
+}
+
+TEST_F(InputTest, TypedTextReachesTheFocusedInput) {
+  Open("/input.html");
+  Click(browser_, 50, 15);
+  browser_->GetHost()->SendFocusEvent(true);
+  Type(browser_, "Hi");
+  ASSERT_TRUE(PumpUntil([&] { return client_->title == "v:Hi"; })) << client_->title;
+  CefKeyEvent backspace;
+  backspace.type = KEYEVENT_RAWKEYDOWN;
+  backspace.windows_key_code = VK_BACK;
+  browser_->GetHost()->SendKeyEvent(backspace);
+  EXPECT_TRUE(PumpUntil([&] { return client_->title == "v:H"; })) << client_->title;
+  // Every key event went through OnPreKeyEvent and then OnKeyEvent.
+  EXPECT_TRUE(PumpUntil([&] { return client_->Count("Key") == 7; })) << client_->Count("Key");
+  EXPECT_EQ(7, client_->Count("PreKey"));
+}
+
+TEST_F(InputTest, AKeyThatOnPreKeyEventHandlesNeverReachesThePage) {
+  Open("/input.html");
+  Click(browser_, 50, 15);
+  client_->swallowKeyCode = 'x';
+  Type(browser_, "axb");
+  ASSERT_TRUE(PumpUntil([&] { return client_->title == "v:ab"; })) << client_->title;
+  EXPECT_EQ(0, client_->Count("Key") - client_->Count("PreKey") + 1);  // only the swallowed one is missing
+}
+
+TEST_F(InputTest, TheWheelScrollsThePage) {
+  Open("/scroll.html");
+  browser_->GetHost()->SendMouseMoveEvent(At(100, 100), false);
+  browser_->GetHost()->SendMouseWheelEvent(At(100, 100), 0, -120);
+  ASSERT_TRUE(PumpUntil([&] { return client_->title.rfind("scroll:", 0) == 0 && client_->title != "scroll:0"; }))
+      << client_->title;
+  EXPECT_TRUE(PumpUntil([&] { return client_->scrollY > 0; }));
+  browser_->GetHost()->SendMouseWheelEvent(At(100, 100), 0, 120 * 10);
+  EXPECT_TRUE(PumpUntil([&] { return client_->title == "scroll:0"; })) << client_->title;
+}
+
+TEST_F(InputTest, TheCursorFollowsWhatIsUnderTheMouse) {
+  Open("/input.html");
+  struct Case {
+    int x, y;
+    cef_cursor_type_t type;
+  } cases[] = {{50, 215, CT_HAND}, {20, 252, CT_IBEAM}, {250, 120, CT_MOVE}, {350, 290, CT_POINTER},
+               {50, 15, CT_IBEAM}};
+  for (const auto& c : cases) {
+    browser_->GetHost()->SendMouseMoveEvent(At(c.x, c.y), false);
+    EXPECT_TRUE(PumpUntil([&] { return client_->Last("Cursor") && client_->Last("Cursor")->code == c.type; }))
+        << c.x << "," << c.y << ": " << (client_->Last("Cursor") ? client_->Last("Cursor")->code : -1);
+  }
+  EXPECT_EQ("handle", client_->Last("Cursor")->text);
+}
+
+TEST_F(InputTest, ACancelledPopupNeverLoads) {
+  Open("/popup.html");
+  Click(browser_, 50, 25);   // a link with target=_blank
+  Click(browser_, 50, 125);  // window.open with a size
+  ASSERT_TRUE(PumpUntil([&] { return client_->Popups().size() == 2; })) << client_->Popups().size();
+  const auto popups = client_->Popups();
+  EXPECT_EQ(TestServer::Get().Url("/popup-target.html?by=link"), popups[0].text);
+  EXPECT_EQ(WOD_NEW_FOREGROUND_TAB, popups[0].code);
+  EXPECT_EQ(TestServer::Get().Url("/popup-target.html?by=script"), popups[1].text);
+  EXPECT_EQ(WOD_NEW_POPUP, popups[1].code);
+  for (const auto& popup : popups) {
+    EXPECT_TRUE(popup.onExpectedThread) << "OnBeforePopup runs on TID_IO";
+    EXPECT_TRUE(popup.mainFrame);
+  }
+  PumpFor(1000);
+  const std::string requests = TestServer::Get().Requests();
+  EXPECT_EQ(std::string::npos, requests.find("popup-target")) << requests;
+  EXPECT_EQ(std::string::npos, requests.find("popup-script-ran")) << requests;
+  EXPECT_EQ(1, client_->Count("AfterCreated"));
+  EXPECT_EQ("popup", client_->title);
+}
+
+TEST_F(InputTest, AnAllowedPopupBecomesABrowserOfItsOwn) {
+  Open("/popup.html");
+  client_->cancelPopups = false;
+  Click(browser_, 50, 125);
+  ASSERT_TRUE(PumpUntil([&] { return client_->Count("AfterCreated") == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return TestServer::Get().Requests().find("popup-script-ran") != std::string::npos; }));
+  const Event* second = client_->Last("AfterCreated");
+  EXPECT_NE(browser_->GetIdentifier(), second->code);
+  // The popup shares the client; close it through the browser it reported.
+  ASSERT_TRUE(client_->created->IsSame(browser_));
+}
+
+TEST_F(InputTest, AnExternalSchemeGoesToOnProtocolExecution) {
+  Open("/external.html");
+  Click(browser_, 50, 25);
+  ASSERT_TRUE(PumpUntil([&] { return client_->Count("Protocol") > 0; }));
+  EXPECT_EQ("myapp-launch://start?x=1", client_->Last("Protocol")->text);
+  // The page stays.
+  PumpFor(300);
+  EXPECT_EQ(TestServer::Get().Url("/external.html"), browser_->GetMainFrame()->GetURL().ToString());
+}
+
+}  // namespace
+}  // namespace cef_tests

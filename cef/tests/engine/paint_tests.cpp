@@ -1,0 +1,108 @@
+// Frames of windowless browsers: pixels, changed rectangles, transparency
+// and resizing.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/engine_session.h"
+#include "support/test_client.h"
+#include "support/test_server.h"
+
+namespace cef_tests {
+namespace {
+
+bool Near(uint32_t actual, uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance) return false;
+  }
+  return true;
+}
+
+bool WaitForPixel(TestClient& client, int x, int y, uint32_t argb, int tolerance = 0) {
+  return PumpUntil([&] { return client.paints > 0 && Near(client.Pixel(x, y), argb, tolerance); });
+}
+
+TEST(PaintTest, ATransparentPageKeepsItsAlphaPremultiplied) {
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"), true);
+  ASSERT_TRUE(WaitForPixel(*client, 50, 50, 0xFFFF0000)) << std::hex << client->Pixel(50, 50);
+  EXPECT_EQ(400, client->frameWidth);
+  EXPECT_EQ(300, client->frameHeight);
+  EXPECT_EQ(0xFF00FF00u, client->Pixel(50, 150));
+  // Half-transparent blue: alpha half, and premultiplied colour never
+  // above its alpha. (The engine's screencast PNGs already carry
+  // premultiplied colour; README.md says what that does to such pixels.)
+  const uint32_t blue = client->Pixel(150, 50);
+  EXPECT_TRUE(Near(blue >> 24, 0x80, 2)) << std::hex << blue;
+  EXPECT_LE(blue & 0xFF, blue >> 24) << std::hex << blue;
+  EXPECT_GT(blue & 0xFF, 0u) << std::hex << blue;
+  EXPECT_EQ(0u, blue & 0x00FFFF00) << std::hex << blue;
+  // Nothing drawn: nothing at all.
+  EXPECT_EQ(0u, client->Pixel(300, 250));
+  EXPECT_TRUE(client->AllOnExpectedThread());
+  EXPECT_EQ(0, client->Count("PaintOffThread"));
+  CloseTestBrowser(client, browser);
+}
+
+TEST(PaintTest, AnOpaquePageComesOpaqueWithItsColours) {
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/opaque.html"), false);
+  // JPEG at high quality: within a few levels of the page's colours.
+  ASSERT_TRUE(WaitForPixel(*client, 50, 50, 0xFFFF0000, 8)) << std::hex << client->Pixel(50, 50);
+  EXPECT_TRUE(Near(client->Pixel(150, 50), 0xFF0000FF, 8)) << std::hex << client->Pixel(150, 50);
+  EXPECT_TRUE(Near(client->Pixel(300, 250), 0xFFFFFFFF, 8)) << std::hex << client->Pixel(300, 250);
+  CloseTestBrowser(client, browser);
+}
+
+TEST(PaintTest, ASmallChangeRepaintsASmallRectangle) {
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/moving.html"), true);
+  ASSERT_TRUE(PumpUntil([&] { return client->paints >= 8; })) << client->paints;
+  // The first frame is whole; later ones cover only where the box moved.
+  ASSERT_FALSE(client->dirtyHistory.front().empty());
+  const CefRect& first = client->dirtyHistory.front()[0];
+  EXPECT_EQ(CefRect(0, 0, 400, 300), first);
+  for (size_t i = 3; i < client->dirtyHistory.size(); ++i) {
+    int area = 0;
+    for (const auto& rect : client->dirtyHistory[i]) {
+      area += rect.width * rect.height;
+      EXPECT_LE(rect.y + rect.height, 64) << "frame " << i;
+    }
+    EXPECT_GT(area, 0) << "frame " << i;
+    EXPECT_LT(area, 400 * 300 / 10) << "frame " << i;
+  }
+  CloseTestBrowser(client, browser);
+}
+
+TEST(PaintTest, WasResizedAsksTheViewAgainAndPaintsTheNewSize) {
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"), true);
+  ASSERT_TRUE(WaitForPixel(*client, 50, 50, 0xFFFF0000));
+  client->viewWidth = 640;
+  client->viewHeight = 480;
+  browser->GetHost()->WasResized();
+  ASSERT_TRUE(PumpUntil([&] { return client->frameWidth == 640 && client->frameHeight == 480; }))
+      << client->frameWidth << "x" << client->frameHeight;
+  EXPECT_EQ(0xFFFF0000u, client->Pixel(50, 50));
+  EXPECT_EQ(CefRect(0, 0, 640, 480), client->dirtyHistory.back()[0]);
+  CloseTestBrowser(client, browser);
+}
+
+TEST(PaintTest, AViewWithoutSizePaintsNothingUntilSized) {
+  CefRefPtr<TestClient> client = new TestClient();
+  client->viewWidth = 0;
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"), true);
+  ASSERT_TRUE(WaitForLoadEnd(*client));
+  PumpFor(500);
+  EXPECT_EQ(0, client->paints);
+  client->viewWidth = 200;
+  browser->GetHost()->WasResized();
+  // A page that does not change still gets its first frame.
+  ASSERT_TRUE(WaitForPixel(*client, 50, 50, 0xFFFF0000));
+  EXPECT_EQ(200, client->frameWidth);
+  CloseTestBrowser(client, browser);
+}
+
+}  // namespace
+}  // namespace cef_tests

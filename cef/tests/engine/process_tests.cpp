@@ -1,0 +1,239 @@
+// The process side of the layer: threads and tasks, process messages, the
+// sub-process switch, the engine's end, and cookies across a restart.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+#include "include/cef_cookie.h"
+#include "include/cef_sandbox_win.h"
+#include "include/wrapper/cef_closure_task.h"
+#include "runtime/engine/wine_paths.h"
+#include "support/engine_processes.h"
+#include "support/engine_session.h"
+#include "support/test_client.h"
+#include "support/test_server.h"
+#include "tests/support/child_mode.h"
+#include "tests/support/process.h"
+
+namespace cef_tests {
+namespace {
+
+using testing_support::RunChildMode;
+using testing_support::SelfPath;
+
+// Order and thread of the tasks that ran, written only on TID_UI.
+struct TaskLog {
+  std::vector<std::string> ran;
+  bool onRightThreads = true;
+};
+
+void Note(TaskLog* log, CefThreadId expected, std::string name) {
+  const bool right = CefCurrentlyOn(expected);
+  CefPostTask(TID_UI, base::Bind(
+                          [](TaskLog* log, bool right, std::string name) {
+                            log->onRightThreads = log->onRightThreads && right;
+                            log->ran.push_back(name);
+                          },
+                          log, right, name));
+}
+
+TEST(ThreadTest, TasksRunOnTheirThreadInOrderAndDelayedOnesLater) {
+  SharedEngine();
+  TaskLog log;
+  EXPECT_TRUE(CefCurrentlyOn(TID_UI));
+  EXPECT_FALSE(CefCurrentlyOn(TID_IO));
+  EXPECT_TRUE(CefPostDelayedTask(TID_UI, base::Bind(&Note, &log, TID_UI, std::string("ui-late")), 200));
+  EXPECT_TRUE(CefPostTask(TID_IO, base::Bind(&Note, &log, TID_IO, std::string("io"))));
+  EXPECT_TRUE(CefPostTask(TID_RENDERER, base::Bind(&Note, &log, TID_RENDERER, std::string("renderer"))));
+  EXPECT_TRUE(CefPostTask(TID_UI, base::Bind(&Note, &log, TID_UI, std::string("ui-1"))));
+  EXPECT_TRUE(CefPostTask(TID_UI, base::Bind(&Note, &log, TID_UI, std::string("ui-2"))));
+  EXPECT_FALSE(CefPostTask(TID_FILE, base::Bind(&Note, &log, TID_FILE, std::string("file"))));
+  ASSERT_TRUE(PumpUntil([&] { return log.ran.size() == 5; }));
+  EXPECT_TRUE(log.onRightThreads);
+  EXPECT_EQ("ui-late", log.ran.back());
+  const auto first = std::find(log.ran.begin(), log.ran.end(), "ui-1");
+  ASSERT_NE(log.ran.end(), first);
+  EXPECT_EQ("ui-2", *(first + 1));
+}
+
+TEST(ThreadTest, CefQuitMessageLoopEndsTheLoopFromAnyThread) {
+  SharedEngine();
+  CefPostTask(TID_IO, base::Bind([] { CefQuitMessageLoop(); }));
+  const ULONGLONG start = GetTickCount64();
+  CefRunMessageLoop();
+  EXPECT_LT(GetTickCount64() - start, 5000u);
+}
+
+TEST(ProcessMessageTest, MessagesTravelBetweenTheUiAndRendererThreads) {
+  TestApp& app = SharedEngine();
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, "");
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("callback_func");
+  message->GetArgumentList()->SetString(0, "from the browser side");
+  ASSERT_TRUE(browser->SendProcessMessage(PID_RENDERER, message));
+  // The render side answers with "answer", which reaches the client.
+  ASSERT_TRUE(PumpUntil([&] { return client->Count("Message") > 0; }));
+  EXPECT_EQ("callback_func:from the browser side", app.lastMessage);
+  EXPECT_TRUE(app.messageOnRendererThread);
+  const Event* answer = client->Last("Message");
+  EXPECT_EQ("answer:from the browser side", answer->text);
+  EXPECT_EQ(PID_RENDERER, answer->code);
+  EXPECT_TRUE(answer->onExpectedThread);
+  CloseTestBrowser(client, browser);
+}
+
+TEST_CHILD_MODE(execute_process) {
+  std::printf("%d", CefExecuteProcess(CefMainArgs(GetModuleHandleW(nullptr)), nullptr, nullptr));
+  return 0;
+}
+
+TEST(ProcessTest, ASubProcessSwitchEndsCefExecuteProcessAtOnce) {
+  auto subProcess = RunChildMode(SelfPath(), L"execute_process", {L"--type=renderer"});
+  ASSERT_TRUE(subProcess.finished);
+  EXPECT_EQ("0", subProcess.output);
+  auto browserProcess = RunChildMode(SelfPath(), L"execute_process", {L"--hPWnd=5"});
+  EXPECT_EQ("-1", browserProcess.output);
+}
+
+// Starts the engine on `profile`, opens a page, and then either shuts
+// down ("shutdown") or waits to be killed ("wait").
+TEST_CHILD_MODE(engine_run) {
+  const std::wstring profile = args.at(0);
+  void* sandbox = cef_sandbox_info_create();
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(profile), new TestApp(), sandbox)) return 2;
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"));
+  if (!browser || !WaitForLoadEnd(*client)) return 3;
+  if (args.at(1) == L"wait") {
+    std::printf("ready");
+    std::fflush(stdout);
+    Sleep(INFINITE);
+  }
+  CloseTestBrowser(client, browser);
+  browser = nullptr;
+  CefShutdown();
+  cef_sandbox_info_destroy(sandbox);
+  return 0;
+}
+
+class EngineEndTest : public ::testing::Test {
+ protected:
+  // The engine names the profile in its command line; under Wine a Unix
+  // path.
+  static std::string EngineMark(const testing_support::TempDir& dir) {
+    return cef_runtime::UnixPathOf(dir.path()).value_or("?");
+  }
+  static bool NoEngineLeft(const std::string& mark) {
+    return PumpUntil([&] { return ProcessesMentioning(mark) == 0; }, 15000);
+  }
+};
+
+TEST_F(EngineEndTest, NoEngineProcessSurvivesCefShutdown) {
+  testing_support::TempDir profile;
+  auto child = RunChildMode(SelfPath(), L"engine_run", {profile.path(), L"shutdown"}, 60000);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(0u, child.exitCode);
+  EXPECT_EQ(0, ProcessesMentioning(EngineMark(profile)));
+}
+
+TEST_F(EngineEndTest, NoEngineProcessSurvivesAKilledHost) {
+  testing_support::TempDir profile;
+  const std::string mark = EngineMark(profile);
+  // The child waits for ever; RunProcess kills it with TerminateProcess.
+  auto child = RunChildMode(SelfPath(), L"engine_run", {profile.path(), L"wait"}, 15000);
+  EXPECT_FALSE(child.finished);
+  ASSERT_EQ("ready", child.output);
+  EXPECT_TRUE(NoEngineLeft(mark)) << ProcessesMentioning(mark) << " engine processes left";
+}
+
+// Writes a session and a persistent cookie, flushes, and is killed by its
+// own hand the moment the flush is reported.
+class KillOnFlush : public CefCompletionCallback {
+ public:
+  void OnComplete() override { TerminateProcess(GetCurrentProcess(), 7); }
+  IMPLEMENT_REFCOUNTING(KillOnFlush);
+};
+
+TEST_CHILD_MODE(cookies_write) {
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0), args.at(1) == L"1"),
+                     new TestApp(), nullptr)) {
+    return 2;
+  }
+  CefRefPtr<CefCookieManager> manager = CefCookieManager::GetGlobalManager(nullptr);
+  CefCookie session;
+  CefString(&session.name) = "S";
+  CefString(&session.value) = "session-secret-value";
+  manager->SetCookie("http://account.test/", session, nullptr);
+  CefCookie lasting = session;
+  CefString(&lasting.name) = "P";
+  CefString(&lasting.value) = "lasting-secret-value";
+  lasting.has_expires = 1;
+  lasting.expires = CefTime(static_cast<time_t>(time(nullptr) + 86400 * 30));
+  manager->SetCookie("http://account.test/", lasting, nullptr);
+  manager->FlushStore(new KillOnFlush());
+  CefRunMessageLoop();
+  return 3;
+}
+
+class PrintCookies : public CefCookieVisitor {
+ public:
+  bool Visit(const CefCookie& cookie, int count, int total, bool&) override {
+    std::printf("%s=%s;", CefString(&cookie.name).ToString().c_str(), CefString(&cookie.value).ToString().c_str());
+    if (count == total - 1) Done();
+    return true;
+  }
+  ~PrintCookies() override { Done(); }
+
+ private:
+  void Done() {
+    std::fflush(stdout);
+    CefPostTask(TID_UI, base::Bind([] { CefQuitMessageLoop(); }));
+  }
+  IMPLEMENT_REFCOUNTING(PrintCookies);
+};
+
+TEST_CHILD_MODE(cookies_read) {
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0), true), new TestApp(), nullptr)) {
+    return 2;
+  }
+  CefCookieManager::GetGlobalManager(nullptr)->VisitUrlCookies("http://account.test/", true, new PrintCookies());
+  CefRunMessageLoop();
+  CefShutdown();
+  return 0;
+}
+
+struct RestartCase {
+  const char* name;
+  bool persistSessionCookies;
+  const char* expected;
+};
+
+class CookieRestartTest : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P(CookieRestartTest, FlushedCookiesSurviveAKillAndAreNotStoredInTheClear) {
+  testing_support::TempDir profile;
+  auto writer = RunChildMode(SelfPath(), L"cookies_write",
+                             {profile.path(), GetParam().persistSessionCookies ? L"1" : L"0"}, 60000);
+  ASSERT_TRUE(writer.finished);
+  ASSERT_EQ(7u, writer.exitCode) << "the flush was not reported";
+  auto reader = RunChildMode(SelfPath(), L"cookies_read", {profile.path()}, 60000);
+  ASSERT_TRUE(reader.finished);
+  EXPECT_EQ(GetParam().expected, reader.output);
+  // No file of ours holds a value in the clear.
+  const auto journal = testing_support::ReadFileBytes(profile / L"cef_cookies.dat");
+  ASSERT_FALSE(journal.empty());
+  const std::string text(journal.begin(), journal.end());
+  EXPECT_EQ(std::string::npos, text.find("secret-value"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, CookieRestartTest,
+                         ::testing::Values(RestartCase{"withSessionCookies", true,
+                                                       "S=session-secret-value;P=lasting-secret-value;"},
+                                           RestartCase{"withoutSessionCookies", false, "P=lasting-secret-value;"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cef_tests
