@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/frames/base64.h"
+#include "runtime/frames/decoder_memory.h"
 #include "runtime/frames/frame_diff.h"
 #include "runtime/frames/image_decoder.h"
 
@@ -15,15 +16,20 @@ constexpr int kDefaultFramesPerSecond = 30;
 // before it, and a host runs one pipeline per browser.
 constexpr unsigned kMaxWorkers = 4;
 
+// Buffers in use beside the workers' own: the frame waiting for delivery,
+// the one being delivered, the previous one kept for comparing, and one the
+// consumer may still hold.
+constexpr size_t kBuffersBesideWorkers = 4;
+
 unsigned WorkerCount() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
 }
 
 // Null when the frame is not a readable image. `bytes` is the calling
 // worker's buffer, kept between frames.
-std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded,
+std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded, FrameBufferPool& pool,
                                           std::vector<uint8_t>& bytes) {
-  auto frame = std::make_shared<PaintedFrame>();
+  std::shared_ptr<PaintedFrame> frame = pool.NewFrame();
   if (!DecodeBase64(encoded.base64, bytes) || !DecodeImage(bytes, *frame)) return nullptr;
   frame->timestamp = encoded.timestamp;
   return frame;
@@ -33,9 +39,10 @@ std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded,
 
 FramePipeline::FramePipeline(int maxFramesPerSecond, Deliver deliver)
     : deliver_(std::move(deliver)),
+      worker_count_(WorkerCount()),
+      pool_(FrameBufferPool::Create(worker_count_ + kBuffersBesideWorkers)),
       limiter_(maxFramesPerSecond > 0 ? maxFramesPerSecond : kDefaultFramesPerSecond) {
-  const unsigned count = WorkerCount();
-  for (unsigned i = 0; i < count; ++i) workers_.emplace_back(&FramePipeline::DecodeLoop, this);
+  for (unsigned i = 0; i < worker_count_; ++i) workers_.emplace_back(&FramePipeline::DecodeLoop, this);
   delivery_ = std::thread(&FramePipeline::DeliverLoop, this);
 }
 
@@ -88,13 +95,18 @@ bool FramePipeline::MayStartDecode(Clock::time_point now, Clock::time_point& wak
   // more now would only produce frames that replace each other.
   if (!pending_ || ready_) return false;
   // Every frame already being decoded will take one delivery slot.
-  const Clock::time_point start = limiter_.EarliestSlot(decoding_) - decode_estimate_;
+  Clock::time_point start = limiter_.EarliestSlot(decoding_) - decode_estimate_;
+  // Starts spread over a decode's time finish one by one, each with the
+  // newest frame, rather than together, where a newer frame that finishes
+  // first makes the older one wasted work.
+  if (decoding_ > 0) start = std::max(start, last_start_ + decode_estimate_ / worker_count_);
   if (now >= start) return true;
   wake = start;
   return false;
 }
 
 void FramePipeline::DecodeLoop() {
+  DecoderMemoryScope decoder_memory;
   std::vector<uint8_t> bytes;
   std::unique_lock lock(mutex_);
   while (!stopping_) {
@@ -107,10 +119,11 @@ void FramePipeline::DecodeLoop() {
     const EncodedFrame encoded = std::move(*pending_);
     pending_.reset();
     ++decoding_;
+    last_start_ = Clock::now();
     lock.unlock();
 
     const Clock::time_point began = Clock::now();
-    std::shared_ptr<PaintedFrame> frame = DecodeFrame(encoded, bytes);
+    std::shared_ptr<PaintedFrame> frame = DecodeFrame(encoded, *pool_, bytes);
     const Clock::duration took = Clock::now() - began;
 
     lock.lock();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/frames/frame_buffer_pool.h"
 #include "runtime/frames/frame_types.h"
 #include "runtime/frames/rate_limiter.h"
 
@@ -76,6 +77,9 @@ class FramePipeline {
 
   // Set at construction, then only read.
   const Deliver deliver_;
+  const unsigned worker_count_;
+  // Thread-safe; shared with the frames it handed out.
+  const std::shared_ptr<FrameBufferPool> pool_;
 
   mutable std::mutex mutex_;
   // Guarded by mutex_:
@@ -91,6 +95,7 @@ class FramePipeline {
   bool whole_next_ = true;
   RateLimiter limiter_;
   Clock::duration decode_estimate_{};  // running mean of recent decode times
+  Clock::time_point last_start_{};      // when a worker last took a frame
   Counters counters_;
 
   // Only touched on the delivery thread.

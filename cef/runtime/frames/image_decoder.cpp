@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "runtime/frames/decoder_memory.h"
+
 // stb_image decodes both formats rather than WIC: measured under Wine 8 on
 // 1280x720 frames, it decodes PNG as fast as WIC (about 60 ms each on this
 // machine) and JPEG in 36 ms where WIC needs 54 to 63, and it behaves the
@@ -13,6 +15,9 @@
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
+#define STBI_MALLOC cef_frames::DecoderAlloc
+#define STBI_REALLOC cef_frames::DecoderRealloc
+#define STBI_FREE cef_frames::DecoderFree
 #include <stb/stb_image.h>
 
 static_assert(STBI_MAX_DIMENSIONS == cef_frames::kMaxImageSide);

@@ -128,6 +128,7 @@ struct RunResult {
   double delivered_per_second;
   double cpu_ms_per_frame;  // pipeline threads only, per delivered frame
   double latency_ms;        // push to deliver, mean
+  double decoded_per_delivered;
 };
 
 // Pushes the scene's frames at `push_fps` (0: 250 a second, more than the
@@ -162,16 +163,18 @@ RunResult Run(const Scene& s, double push_fps, double seconds) {
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   const double pipeline_cpu = (CpuMs(true) - cpu_before) - (CpuMs(false) - feeder_before);
+  const FramePipeline::Counters counters = pipeline.GetCounters();
   std::lock_guard lock(mutex);
-  const double delivered = double(shared.count);
-  return {sequence / elapsed, delivered / elapsed, pipeline_cpu / std::max(1.0, delivered),
-          shared.latency_sum / std::max(1.0, delivered)};
+  const double delivered = std::max(1.0, double(shared.count));
+  return {sequence / elapsed, shared.count / elapsed, pipeline_cpu / delivered,
+          shared.latency_sum / delivered, counters.decoded / delivered};
 }
 
 void PrintRun(const Scene& s, double push_fps) {
   const RunResult r = Run(s, push_fps, 3.0);
-  std::printf("  %-24s pushed %6.1f/s  delivered %5.1f/s  CPU %6.2f ms/frame  push->paint %6.2f ms\n",
-              s.name, r.pushed_per_second, r.delivered_per_second, r.cpu_ms_per_frame, r.latency_ms);
+  std::printf("  %-24s pushed %5.1f/s  delivered %5.1f/s  decoded/delivered %4.2f  CPU %6.2f ms/frame  "
+              "push->paint %6.2f ms\n", s.name, r.pushed_per_second, r.delivered_per_second,
+              r.decoded_per_delivered, r.cpu_ms_per_frame, r.latency_ms);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+
+namespace cef_frames {
+
+// The image decoder's own allocations. While a DecoderMemoryScope lives on
+// a thread, the large blocks that thread frees are kept for its next frame
+// rather than unmapped, so that each frame does not map and fault in its
+// working megabytes afresh (about 5 ms for 800x600 under Wine). A block must
+// be freed on the thread that allocated it (the decoder does so within one
+// call).
+void* DecoderAlloc(size_t size);
+void* DecoderRealloc(void* block, size_t size);
+void DecoderFree(void* block);
+
+class BlockCache;
+
+// Keeps freed large blocks on the calling thread until it goes; one at a time
+// per thread, around a decoding thread's loop. (Not a thread_local object:
+// mingw-w64 runs thread_local destructors after the thread's storage is
+// gone, which crashed here.)
+class DecoderMemoryScope {
+ public:
+  DecoderMemoryScope();
+  ~DecoderMemoryScope();
+  DecoderMemoryScope(const DecoderMemoryScope&) = delete;
+  DecoderMemoryScope& operator=(const DecoderMemoryScope&) = delete;
+
+ private:
+  BlockCache* cache_;
+};
+
+}  // namespace cef_frames

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "runtime/frames/frame_types.h"
+
+namespace cef_frames {
+
+// Hands out painted frames whose pixel buffers are those of frames already
+// let go, so that a frame's megabytes are not mapped and faulted in afresh
+// (about 5 ms for 800x600 under Wine). Thread-safe. A frame outliving the
+// pool frees its buffer as usual.
+class FrameBufferPool : public std::enable_shared_from_this<FrameBufferPool> {
+ public:
+  // Keeps at most `max_kept` idle buffers.
+  static std::shared_ptr<FrameBufferPool> Create(size_t max_kept);
+
+  // An empty frame; its `bgra` may hold an old buffer's bytes and capacity,
+  // and goes back to the pool when the frame's last reference goes.
+  std::shared_ptr<PaintedFrame> NewFrame();
+
+ private:
+  explicit FrameBufferPool(size_t max_kept) : max_kept_(max_kept) {}
+  void Keep(std::vector<uint8_t> buffer);
+
+  const size_t max_kept_;
+  std::mutex mutex_;
+  std::vector<std::vector<uint8_t>> idle_;  // guarded by mutex_
+};
+
+}  // namespace cef_frames
