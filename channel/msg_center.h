@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <set>
 
 #include "channel/channel_record.h"
 #include "channel/msg_wnd_callback.h"
@@ -62,6 +64,11 @@ class CMsgCenter : public CefBase {
 
   template <class WParamBlock, class LParamBlock>
   void PostCommand(UINT message, WParamBlock wParam, LParamBlock lParam);
+  // The block that one of our own posts carries in `param`; null for a value
+  // this center never posted (another process may post anything to the
+  // window), which is then neither used nor freed.
+  template <class T>
+  std::unique_ptr<T> Claim(WPARAM param);
   // The actions of the posted commands, by the blocks they carry; each runs
   // only while there is a manager.
   void RunTextCommand(UINT message, const char* text, int32_t id);
@@ -81,6 +88,9 @@ class CMsgCenter : public CefBase {
   HWND m_hParentWnd = nullptr;
   CefRefPtr<CMsgWndCallBack> m_callBack;  // main thread
   CefRefPtr<CBrowserMgr> m_browserMgr;    // main thread
+  // The heap blocks of posted commands that have not been dispatched yet.
+  // Main thread.
+  std::set<WPARAM> m_postedBlocks;
 
   IMPLEMENT_REFCOUNTING(CMsgCenter);
   DISALLOW_COPY_AND_ASSIGN(CMsgCenter);

@@ -4,7 +4,8 @@
 // Heap blocks travel in wParam / lParam of the post. OnCopyData hands them
 // over only when PostMessageW succeeded; otherwise they are freed at once.
 // DispatchCommand takes them back and frees them, whether or not a manager
-// is there to run the command.
+// is there to run the command. Only blocks that this center posted are
+// taken: any process may post to the window.
 
 #include <memory>
 #include <string>
@@ -22,17 +23,14 @@ WPARAM AsParam(const std::unique_ptr<T>& block) {
 }
 WPARAM AsParam(WPARAM value) { return value; }
 
-// Called once the post carries the block: from now on the dispatcher owns it.
+// Called once the post carries the block: from now on the dispatcher owns
+// it, and `posted` knows it.
 template <class T>
-void HandOver(std::unique_ptr<T>& block) {
+void HandOver(std::unique_ptr<T>& block, std::set<WPARAM>& posted) {
+  posted.insert(AsParam(block));
   static_cast<void>(block.release());
 }
-void HandOver(WPARAM) {}
-
-template <class T>
-std::unique_ptr<T> Take(WPARAM param) {
-  return std::unique_ptr<T>(reinterpret_cast<typename std::unique_ptr<T>::pointer>(param));
-}
+void HandOver(WPARAM, std::set<WPARAM>&) {}
 
 std::unique_ptr<char[]> TextCopy(const InboundPayload& payload) {
   auto text = std::make_unique<char[]>(sizeof(ChannelRecord::text));
@@ -60,8 +58,14 @@ void CMsgCenter::PostCommand(UINT message, WParamBlock wParam, LParamBlock lPara
   // frees the blocks; a failed post never reaches the dispatcher either. In
   // both cases the blocks are freed here, as wParam and lParam go.
   if (!m_hWnd || !PostMessageW(m_hWnd, message, AsParam(wParam), static_cast<LPARAM>(AsParam(lParam)))) return;
-  HandOver(wParam);
-  HandOver(lParam);
+  HandOver(wParam, m_postedBlocks);
+  HandOver(lParam, m_postedBlocks);
+}
+
+template <class T>
+std::unique_ptr<T> CMsgCenter::Claim(WPARAM param) {
+  if (!m_postedBlocks.erase(param)) return nullptr;
+  return std::unique_ptr<T>(reinterpret_cast<typename std::unique_ptr<T>::pointer>(param));
 }
 
 LRESULT CMsgCenter::OnCopyData(const COPYDATASTRUCT* data) {
@@ -87,19 +91,34 @@ LRESULT CMsgCenter::OnCopyData(const COPYDATASTRUCT* data) {
   return 0;
 }
 
+// A post whose blocks are not ours (sent by another process) runs nothing.
 LRESULT CMsgCenter::DispatchCommand(UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto lBlock = static_cast<WPARAM>(lParam);
   switch (message) {
     case WM_CMD_LOAD_URL:
-    case WM_CMD_GET_COOKIES: RunTextCommand(message, Take<char[]>(wParam).get(), *Take<int32_t>(lParam)); break;
+    case WM_CMD_GET_COOKIES: {
+      std::unique_ptr<char[]> text = Claim<char[]>(wParam);
+      std::unique_ptr<int32_t> id = Claim<int32_t>(lBlock);
+      if (text && id) RunTextCommand(message, text.get(), *id);
+      break;
+    }
     case WM_CMD_SET_ACCOUNT_COOKIES:
-    case WM_CMD_CLEAR_COOKIES: RunWideCommand(message, Take<wchar_t[]>(wParam).get()); break;
-    case WM_CMD_NOTIFY_MOVE: RunIdCommand(message, *Take<int32_t>(lParam)); break;
-    case WM_CMD_CLOSE_BROWSER: RunIdCommand(message, *Take<int32_t>(wParam)); break;
+    case WM_CMD_CLEAR_COOKIES:
+      if (std::unique_ptr<wchar_t[]> text = Claim<wchar_t[]>(wParam)) RunWideCommand(message, text.get());
+      break;
+    case WM_CMD_NOTIFY_MOVE:
+    case WM_CMD_CLOSE_BROWSER:
+      if (std::unique_ptr<int32_t> id = Claim<int32_t>(message == WM_CMD_NOTIFY_MOVE ? lBlock : wParam)) {
+        RunIdCommand(message, *id);
+      }
+      break;
     case WM_CMD_CREATE_BROWSER:
     case WM_CMD_INPUT_EVENT:
     case WM_CMD_MOVE_BROWSER:
     case WM_CMD_RELOAD:
-    case WM_CMD_SCRIPT_CALLBACK: RunRecordCommand(message, *Take<ChannelRecord>(lParam)); break;
+    case WM_CMD_SCRIPT_CALLBACK:
+      if (std::unique_ptr<ChannelRecord> record = Claim<ChannelRecord>(lBlock)) RunRecordCommand(message, *record);
+      break;
     case WM_CMD_QUIT:
       if (m_browserMgr) m_browserMgr->Quit();
       break;

@@ -178,4 +178,21 @@ TEST_F(CenterBadInput, AFloodOfMalformedCommandsLeavesNothingBehind) {
   center_->TakeCalls();
 }
 
+// Any process may post to the message window. Posts of the private numbers
+// that the center did not make itself carry values that are no blocks of
+// its own: nothing runs and nothing is freed (WM_CMD_QUIT, which the
+// watchdog posts, carries no block and is left out).
+TEST_F(CenterBadInput, ForeignPostsOfPrivateNumbersRunNothing) {
+  int32_t somewhereElse = 7;
+  const LPARAM values[] = {0, 1, 0x41414141, reinterpret_cast<LPARAM>(&somewhereElse)};
+  for (UINT message = WM_CMD_FIRST; message <= WM_CMD_LAST; ++message) {
+    if (message == WM_CMD_QUIT) continue;
+    for (LPARAM value : values) {
+      ASSERT_TRUE(PostMessageW(center_->Center(), message, static_cast<WPARAM>(value), value)) << message;
+    }
+  }
+  ASSERT_TRUE(center_->Barrier());
+  EXPECT_TRUE(center_->TakeCalls().empty());
+}
+
 }  // namespace
