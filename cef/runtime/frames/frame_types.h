@@ -4,18 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "include/internal/cef_types_wrappers.h"
+
 namespace cef_frames {
 
-// A rectangle of the view in pixels. The framework's CefRect takes its place
-// once the value types exist.
-struct Rect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-
-  bool operator==(const Rect&) const = default;
-};
+// A rectangle of the view in pixels, as OnPaint's dirty rectangles.
+using Rect = CefRect;
 
 // One Page.screencastFrame as it arrived: its image (base64 of a PNG or a
 // JPEG), the view size it was rendered for (its metadata's deviceWidth and

@@ -67,3 +67,7 @@ uint32_t PixelAt(const std::vector<uint8_t>& bgra, int width, int x, int y) {
 }
 
 }  // namespace cef_frames_test
+
+void PrintTo(const CefRect& rect, std::ostream* out) {
+  *out << "{" << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height << "}";
+}

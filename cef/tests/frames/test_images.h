@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,6 @@ std::string Base64(const std::vector<uint8_t>& bytes);
 uint32_t PixelAt(const std::vector<uint8_t>& bgra, int width, int x, int y);
 
 }  // namespace cef_frames_test
+
+// How a rectangle shows in a failed expectation.
+void PrintTo(const CefRect& rect, std::ostream* out);
