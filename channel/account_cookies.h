@@ -5,10 +5,6 @@
 
 #include <string>
 
-// The domain on which the host sets the account cookies "Q" and "T". A
-// setting of this build: the account web site lives under it.
-inline constexpr wchar_t kAccountCookieDomain[] = L"account.localhost";
-
 struct AccountCookies {
   std::wstring q;
   std::wstring t;

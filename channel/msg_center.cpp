@@ -1,5 +1,7 @@
 #include "channel/msg_center.h"
 
+#include "utils/account_settings.h"
+
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MsgWnd";
@@ -7,6 +9,8 @@ constexpr wchar_t kWindowClass[] = L"MsgWnd";
 constexpr UINT kLastPlainMessage = WM_USER + 4096;
 
 }  // namespace
+
+CMsgCenter::CMsgCenter() : m_accountCookieDomain(Account().cookieDomain) {}
 
 void CMsgCenter::SetCallBack(CefRefPtr<CMsgWndCallBack> callBack) {
   m_callBack = callBack;

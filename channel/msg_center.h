@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "channel/channel_record.h"
 #include "channel/msg_wnd_callback.h"
@@ -22,7 +23,7 @@
 // main thread's loop delivers the post.
 class CMsgCenter : public CefBase {
  public:
-  CMsgCenter() = default;
+  CMsgCenter();
 
   // Takes `callBack`, drops the previous one, and asks the new one for the
   // parent window (a null interface leaves the parent window as it was).
@@ -88,6 +89,8 @@ class CMsgCenter : public CefBase {
   HWND m_hParentWnd = nullptr;
   CefRefPtr<CMsgWndCallBack> m_callBack;  // main thread
   CefRefPtr<CBrowserMgr> m_browserMgr;    // main thread
+  // The domain of the account cookies, from the settings.
+  const std::wstring m_accountCookieDomain;
   // The heap blocks of posted commands that have not been dispatched yet.
   // Main thread.
   std::set<WPARAM> m_postedBlocks;

@@ -180,7 +180,7 @@ void CMsgCenter::RunRecordCommand(UINT message, const ChannelRecord& r) {
 void CMsgCenter::SetAccountCookies(const wchar_t* text) {
   const std::wstring cookies = text;
   const AccountCookies split = SplitAccountCookies(cookies);
-  m_browserMgr->SetCookie(L"Q", kAccountCookieDomain, split.q);
-  m_browserMgr->SetCookie(L"T", kAccountCookieDomain, split.t);
+  m_browserMgr->SetCookie(L"Q", m_accountCookieDomain, split.q);
+  m_browserMgr->SetCookie(L"T", m_accountCookieDomain, split.t);
   m_browserMgr->SetCookieString(cookies);
 }

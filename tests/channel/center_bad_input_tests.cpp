@@ -20,7 +20,8 @@ using namespace test_parent;
 
 namespace {
 
-const std::wstring kDomain = kAccountCookieDomain;
+// No "BrowserHost.ini" lies beside the test executables: the default domain.
+const std::wstring kDomain = L"account.localhost";
 
 // What a payload of `size` bytes, every one 'A' (0x41), reads as.
 struct FilledPayload {

@@ -17,7 +17,8 @@ using namespace test_parent;
 
 namespace {
 
-const std::wstring kDomain = kAccountCookieDomain;
+// No "BrowserHost.ini" lies beside the test executables: the default domain.
+const std::wstring kDomain = L"account.localhost";
 
 std::wstring Handle(HWND window) { return std::to_wstring(reinterpret_cast<intptr_t>(window)); }
 

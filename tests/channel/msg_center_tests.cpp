@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "channel/account_cookies.h"
 #include "channel/msg_center.h"
 #include "tests/channel/expected_calls.h"
 #include "tests/channel/heap_blocks.h"
@@ -17,7 +16,8 @@
 
 namespace {
 
-const std::wstring kDomain = kAccountCookieDomain;
+// No "BrowserHost.ini" lies beside the test executables: the default domain.
+const std::wstring kDomain = L"account.localhost";
 
 void Pump() {
   MSG message;
