@@ -144,12 +144,14 @@ void BrowserImpl::NavigateNow(const std::string& frameId, const std::string& url
   Send("Page.navigate", std::move(params));
 }
 
-void BrowserImpl::SetHistoryState(bool canGoBack, bool canGoForward, int currentIndex, std::vector<int> entryIds) {
+void BrowserImpl::SetHistoryState(bool canGoBack, bool canGoForward) {
   std::lock_guard<std::mutex> hold(historyLock_);
   canGoBack_ = canGoBack;
   canGoForward_ = canGoForward;
-  historyIndex_ = currentIndex;
-  historyEntries_ = std::move(entryIds);
+}
+
+int BrowserImpl::FirstHistoryEntry(const Json& entries) {
+  return !entries.empty() && entries[0].value("url", std::string()) == "about:blank" ? 1 : 0;
 }
 
 bool BrowserImpl::CanGoBack() {
@@ -166,14 +168,16 @@ void BrowserImpl::GoBack() { GoToHistoryOffset(-1); }
 void BrowserImpl::GoForward() { GoToHistoryOffset(1); }
 
 void BrowserImpl::GoToHistoryOffset(int offset) {
-  int entry;
-  {
-    std::lock_guard<std::mutex> hold(historyLock_);
-    const int index = historyIndex_ + offset;
-    if (index < 0 || index >= static_cast<int>(historyEntries_.size())) return;
-    entry = historyEntries_[index];
-  }
-  Send("Page.navigateToHistoryEntry", {{"entryId", entry}});
+  // Asked anew: the state told with the last loading change may be behind
+  // a navigation that has just committed.
+  CefRefPtr<BrowserImpl> self = this;
+  Send("Page.getNavigationHistory", {}, [self, offset](const DevToolsReply& reply) {
+    if (!reply.ok) return;
+    const Json entries = reply.result.value("entries", Json::array());
+    const int index = reply.result.value("currentIndex", 0) + offset;
+    if (index < FirstHistoryEntry(entries) || index >= static_cast<int>(entries.size())) return;
+    self->Send("Page.navigateToHistoryEntry", {{"entryId", entries[index].value("id", 0)}});
+  });
 }
 
 void BrowserImpl::Reload() { Send("Page.reload", {{"ignoreCache", false}}); }

@@ -59,7 +59,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool StartupDone() const { return startupDone_; }
   void FinishStartup();
   // Called by PageEvents with the engine's answer.
-  void SetHistoryState(bool canGoBack, bool canGoForward, int currentIndex, std::vector<int> entryIds);
+  void SetHistoryState(bool canGoBack, bool canGoForward);
+  // The first entry of the engine's history that is the application's:
+  // the page's own empty first document is not.
+  static int FirstHistoryEntry(const Json& entries);
   void SetLoading(bool loading) { loading_ = loading; }
 
   // CefBrowser methods:
@@ -134,8 +137,6 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   std::mutex historyLock_;
   bool canGoBack_ = false;
   bool canGoForward_ = false;
-  int historyIndex_ = 0;
-  std::vector<int> historyEntries_;
 
   FrameTree frames_;
   PageEvents events_;

@@ -71,11 +71,10 @@ void PageEvents::OnLoadingChanged(const Json& params, bool isLoading) {
 
 void PageEvents::OnHistory(bool isLoading, const Json& history) {
   const int index = history.value("currentIndex", 0);
-  std::vector<int> entries;
-  for (const auto& entry : history.value("entries", Json::array())) entries.push_back(entry.value("id", 0));
-  const bool back = index > 0;
+  const Json entries = history.value("entries", Json::array());
+  const bool back = index > BrowserImpl::FirstHistoryEntry(entries);
   const bool forward = index + 1 < static_cast<int>(entries.size());
-  browser_->SetHistoryState(back, forward, index, entries);
+  browser_->SetHistoryState(back, forward);
   if (auto handler = browser_->Client()->GetLoadHandler()) {
     if (!browser_->IsClosed()) handler->OnLoadingStateChange(browser_, isLoading, back, forward);
   }

@@ -12,8 +12,10 @@ namespace {
 
 constexpr int kJpegQuality = 90;
 // A page that shows nothing new after being sized still gets its first
-// frame after this long.
+// frame after this long; the screencast is restarted a few times, should
+// its first frame not come.
 constexpr int64_t kFirstFrameWaitMs = 300;
+constexpr int kFirstFrameAttempts = 10;
 
 }  // namespace
 
@@ -47,7 +49,7 @@ void PageView::Resize() {
   pixelHeight_ = static_cast<int>(std::lround(view.height * scale));
   pipeline_->Reset(pixelWidth_, pixelHeight_);
   StartScreencast();
-  PaintSoon();
+  PaintSoon(kFirstFrameAttempts);
 }
 
 void PageView::StartScreencast() {
@@ -73,7 +75,7 @@ void PageView::SetHidden(bool hidden) {
   } else if (!hidden) {
     pipeline_->Reset(pixelWidth_, pixelHeight_);
     StartScreencast();
-    PaintSoon();
+    PaintSoon(kFirstFrameAttempts);
   }
 }
 
@@ -85,13 +87,15 @@ void PageView::Invalidate() {
   StartScreencast();
 }
 
-void PageView::PaintSoon() {
+void PageView::PaintSoon(int attempts) {
   const uint64_t paintsBefore = paints_;
   CefRefPtr<BrowserImpl> browser = browser_;
   PostToThread(
       TID_UI,
-      [this, browser, paintsBefore] {
-        if (paints_ == paintsBefore) Invalidate();
+      [this, browser, paintsBefore, attempts] {
+        if (paints_ != paintsBefore || stopped_ || hidden_) return;
+        Invalidate();
+        if (attempts > 1) PaintSoon(attempts - 1);
       },
       kFirstFrameWaitMs);
 }

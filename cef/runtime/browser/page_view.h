@@ -37,7 +37,9 @@ class PageView {
   void StartScreencast();
   void Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame);
   void Paint(const cef_frames::PaintedFrame& frame);
-  void PaintSoon();
+  // Makes sure that a frame is painted soon, restarting the screencast up
+  // to `attempts` times while none comes.
+  void PaintSoon(int attempts);
 
   BrowserImpl* const browser_;
   std::atomic<uint64_t> sequence_{0};

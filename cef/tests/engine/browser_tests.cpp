@@ -136,12 +136,15 @@ TEST(BrowserTest, NavigationHistoryAndReload) {
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"));
   ASSERT_TRUE(WaitForLoadEnd(*client)) << client->Describe();
+  // The page's empty first document is no history of the application's.
+  ASSERT_TRUE(PumpUntil([&] { return client->Count("LoadingState") >= 2; }));
+  EXPECT_FALSE(browser->CanGoBack());
   browser->GetMainFrame()->LoadURL(TestServer::Get().Url("/opaque.html"));
   ASSERT_TRUE(WaitForLoadEnd(*client, 2)) << client->Describe();
   ASSERT_TRUE(PumpUntil([&] { return browser->CanGoBack(); }));
   browser->GoBack();
   ASSERT_TRUE(WaitForLoadEnd(*client, 3)) << client->Describe();
-  EXPECT_EQ(TestServer::Get().Url("/plain.html"), client->Last("LoadEnd")->text);
+  EXPECT_EQ(TestServer::Get().Url("/plain.html"), client->Last("LoadEnd")->text) << client->Describe();
   browser->ReloadIgnoreCache();
   ASSERT_TRUE(WaitForLoadEnd(*client, 4)) << client->Describe();
   EXPECT_EQ(200, client->Last("LoadEnd")->code);

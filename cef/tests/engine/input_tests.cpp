@@ -49,7 +49,8 @@ class InputTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return client_->paints > 0; }));
   }
   void TearDown() override {
-    CloseTestBrowser(client_, browser_);
+    // Popups that were allowed share the client; they close too.
+    for (auto& browser : client_->browsers) CloseTestBrowser(client_, browser);
     EXPECT_TRUE(client_->AllOnExpectedThread()) << client_->Describe();
   }
 
@@ -116,6 +117,13 @@ TEST_F(InputTest, TheCursorFollowsWhatIsUnderTheMouse) {
 
 TEST_F(InputTest, ACancelledPopupNeverLoads) {
   Open("/popup.html");
+  const auto loadsOf = [](const std::string& what) {
+    const std::string requests = TestServer::Get().Requests();
+    int count = 0;
+    for (size_t at = requests.find(what); at != std::string::npos; at = requests.find(what, at + 1)) ++count;
+    return count;
+  };
+  const int targetsBefore = loadsOf("popup-target"), scriptsBefore = loadsOf("popup-script-ran");
   Click(browser_, 50, 25);   // a link with target=_blank
   Click(browser_, 50, 125);  // window.open with a size
   ASSERT_TRUE(PumpUntil([&] { return client_->Popups().size() == 2; })) << client_->Popups().size();
@@ -129,9 +137,8 @@ TEST_F(InputTest, ACancelledPopupNeverLoads) {
     EXPECT_TRUE(popup.mainFrame);
   }
   PumpFor(1000);
-  const std::string requests = TestServer::Get().Requests();
-  EXPECT_EQ(std::string::npos, requests.find("popup-target")) << requests;
-  EXPECT_EQ(std::string::npos, requests.find("popup-script-ran")) << requests;
+  EXPECT_EQ(targetsBefore, loadsOf("popup-target"));
+  EXPECT_EQ(scriptsBefore, loadsOf("popup-script-ran"));
   EXPECT_EQ(1, client_->Count("AfterCreated"));
   EXPECT_EQ("popup", client_->title);
 }
@@ -141,11 +148,12 @@ TEST_F(InputTest, AnAllowedPopupBecomesABrowserOfItsOwn) {
   client_->cancelPopups = false;
   Click(browser_, 50, 125);
   ASSERT_TRUE(PumpUntil([&] { return client_->Count("AfterCreated") == 2; }));
-  ASSERT_TRUE(PumpUntil([&] { return TestServer::Get().Requests().find("popup-script-ran") != std::string::npos; }));
-  const Event* second = client_->Last("AfterCreated");
-  EXPECT_NE(browser_->GetIdentifier(), second->code);
-  // The popup shares the client; close it through the browser it reported.
-  ASSERT_TRUE(client_->created->IsSame(browser_));
+  ASSERT_EQ(2u, client_->browsers.size());
+  CefRefPtr<CefBrowser> popup = client_->browsers[1];
+  EXPECT_TRUE(popup->IsPopup());
+  EXPECT_FALSE(popup->IsSame(browser_));
+  EXPECT_TRUE(PumpUntil([&] { return popup->GetMainFrame()->GetURL().ToString().find("popup-target") != std::string::npos; }));
+  EXPECT_TRUE(PumpUntil([&] { return client_->title == "popup target"; }));
 }
 
 TEST_F(InputTest, AnExternalSchemeGoesToOnProtocolExecution) {

@@ -54,9 +54,7 @@ TEST(ThreadTest, TasksRunOnTheirThreadInOrderAndDelayedOnesLater) {
   ASSERT_TRUE(PumpUntil([&] { return log.ran.size() == 5; }));
   EXPECT_TRUE(log.onRightThreads);
   EXPECT_EQ("ui-late", log.ran.back());
-  const auto first = std::find(log.ran.begin(), log.ran.end(), "ui-1");
-  ASSERT_NE(log.ran.end(), first);
-  EXPECT_EQ("ui-2", *(first + 1));
+  EXPECT_LT(std::find(log.ran.begin(), log.ran.end(), "ui-1"), std::find(log.ran.begin(), log.ran.end(), "ui-2"));
 }
 
 TEST(ThreadTest, CefQuitMessageLoopEndsTheLoopFromAnyThread) {

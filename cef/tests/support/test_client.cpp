@@ -24,6 +24,7 @@ bool TestClient::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
 
 void TestClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
   if (!created) created = browser;
+  browsers.push_back(browser);
   createdInsideCreateCall = insideCreateCall;
   Record({"AfterCreated", "", browser->GetIdentifier(), false, CefCurrentlyOn(TID_UI)});
 }
@@ -166,8 +167,9 @@ bool WaitForLoadEnd(TestClient& client, int count, unsigned timeoutMs) {
 
 void CloseTestBrowser(CefRefPtr<TestClient> client, CefRefPtr<CefBrowser> browser) {
   if (!browser) return;
+  const int closedBefore = client->Count("BeforeClose");
   browser->GetHost()->CloseBrowser(true);
-  PumpUntil([&] { return client->Count("BeforeClose") > 0; }, 5000);
+  PumpUntil([&] { return client->Count("BeforeClose") > closedBefore; }, 5000);
 }
 
 }  // namespace cef_tests

@@ -74,6 +74,7 @@ class TestClient : public CefClient,
   // What the handlers saw on TID_UI.
   std::vector<Event> events;
   CefRefPtr<CefBrowser> created;
+  std::vector<CefRefPtr<CefBrowser>> browsers;  // every one created, in order
   bool createdInsideCreateCall = false;
   bool insideCreateCall = false;
   std::string title;

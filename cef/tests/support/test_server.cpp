@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "runtime/engine/wine_paths.h"
 #include "tests/support/process.h"
 
@@ -33,6 +35,9 @@ std::string HttpGet(int port, const std::string& path) {
   return body == std::string::npos ? std::string() : response.substr(body + 4);
 }
 
+// Rewrites the heartbeat file, which moves its modification time.
+void Beat(const std::wstring& path) { testing_support::WriteTextFile(path, "alive"); }
+
 }  // namespace
 
 TestServer& TestServer::Get() {
@@ -45,13 +50,18 @@ TestServer::TestServer() {
   WSAStartup(MAKEWORD(2, 2), &data);
   const std::string portFile = "/tmp/cef-test-server-" + std::to_string(GetCurrentProcessId()) + "-" +
                                std::to_string(GetTickCount64());
-  std::wstring commandLine = L"/usr/bin/python3 " + testing_support::Widen(CEF_TEST_SOURCE_DIR "/support/test_server.py") +
-                             L" " + testing_support::Widen(CEF_TEST_SOURCE_DIR "/pages") + L" " +
-                             testing_support::Widen(portFile);
+  const auto alive = cef_runtime::WindowsPathOf(portFile + ".alive");
+  Beat(*alive);
+  // The server's output goes nowhere: it must not hold the test's own
+  // output open.
+  std::wstring commandLine = L"/bin/sh -c \"exec /usr/bin/python3 '" +
+                             testing_support::Widen(CEF_TEST_SOURCE_DIR "/support/test_server.py") + L"' '" +
+                             testing_support::Widen(CEF_TEST_SOURCE_DIR "/pages") + L"' '" +
+                             testing_support::Widen(portFile) + L"' </dev/null >/dev/null 2>&1\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(L"/usr/bin/python3", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+  if (!CreateProcessW(L"/bin/sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &info)) {
     ADD_FAILURE() << "cannot start the test server";
     return;
@@ -65,6 +75,13 @@ TestServer::TestServer() {
   }
   DeleteFileW(windowsPath->c_str());
   if (port_ == 0) ADD_FAILURE() << "the test server did not start";
+  // The heartbeat that keeps the server; it stops with this process.
+  std::thread([path = *alive] {
+    for (;;) {
+      Sleep(500);
+      Beat(path);
+    }
+  }).detach();
 }
 
 std::string TestServer::Url(const std::string& path) const {

@@ -2,12 +2,15 @@
 """The pages of the engine tests, served on 127.0.0.1 only.
 
 Usage: test_server.py PAGES_DIR PORT_FILE. Writes the chosen port to
-PORT_FILE. Beside the files of PAGES_DIR it answers:
+PORT_FILE; PORT_FILE.alive is touched by the tests' process while it
+lives. Beside the files of PAGES_DIR it answers:
   /status/<code>        a small page with that HTTP status
   /slow?ms=<n>          a page after n milliseconds
   /set-cookie?name=&value=&httponly=1   a page that sets that cookie
   /requests             every path requested so far, one a line
-It ends when the process that started it has ended.
+It ends when PORT_FILE.alive has not been touched for three seconds: the
+process that started it has ended (under Wine that process is not its
+parent, so the heartbeat is what tells).
 """
 import http.server
 import os
@@ -60,10 +63,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().do_GET()
 
 
-def watch_parent():
-    parent = os.getppid()
-    while os.getppid() == parent:
-        time.sleep(0.3)
+def watch_heartbeat():
+    alive = PORT_FILE + ".alive"
+    while True:
+        time.sleep(0.5)
+        try:
+            if time.time() - os.stat(alive).st_mtime > 3:
+                break
+        except OSError:
+            break
     os._exit(0)
 
 
@@ -71,5 +79,5 @@ server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 with open(PORT_FILE + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))
 os.rename(PORT_FILE + ".tmp", PORT_FILE)
-threading.Thread(target=watch_parent, daemon=True).start()
+threading.Thread(target=watch_heartbeat, daemon=True).start()
 server.serve_forever()

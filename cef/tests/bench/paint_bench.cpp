@@ -1,0 +1,132 @@
+// Paint benchmark: for a light animation at 800x600 and a heavy full-view
+// one at 1280x720, each sent as PNG (a transparent browser) and as JPEG
+// (an opaque one), prints the page's own animation-frame rate, the frames
+// a second that reach OnPaint, their ratio, the time from the page's frame
+// to OnPaint and the host's CPU time per painted frame. Figures only; it
+// checks nothing.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "include/cef_app.h"
+#include "include/cef_client.h"
+
+namespace {
+
+constexpr DWORD kWarmUpMs = 2000;
+constexpr DWORD kMeasureMs = 6000;
+
+ULONGLONG NowMs() {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  const ULONGLONG units = (ULONGLONG(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  return units / 10000 - 11644473600000ULL;
+}
+
+double CpuMs() {
+  FILETIME created, ended, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+  auto ms = [](const FILETIME& t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0; };
+  return ms(kernel) + ms(user);
+}
+
+class BenchClient : public CefClient, public CefRenderHandler, public CefDisplayHandler {
+ public:
+  BenchClient(int width, int height) : width_(width), height_(height) {}
+  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+
+  bool GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) override {
+    rect = CefRect(0, 0, width_, height_);
+    return true;
+  }
+  void OnPaint(CefRefPtr<CefBrowser>, PaintElementType, const RectList&, const void* buffer, int width,
+               int) override {
+    if (!measuring) return;
+    ++paints;
+    // The page's stamp: four grey blocks of one hex digit each.
+    const uint8_t* pixels = static_cast<const uint8_t*>(buffer);
+    int stamp = 0;
+    for (int k = 0; k < 4; ++k) stamp = stamp * 16 + pixels[(8 * width + 16 * k + 8) * 4 + 1] / 16;
+    latencies.push_back(static_cast<int>((NowMs() % 65536 - stamp + 65536) % 65536));
+  }
+  void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override {
+    const std::string text = title.ToString();
+    if (measuring && text.rfind("raf:", 0) == 0) rafSeconds.push_back(atoi(text.c_str() + 4));
+  }
+
+  bool measuring = false;
+  int paints = 0;
+  std::vector<int> latencies;
+  std::vector<int> rafSeconds;
+
+ private:
+  const int width_, height_;
+  IMPLEMENT_REFCOUNTING(BenchClient);
+};
+
+void Pump(DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  while (GetTickCount64() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+}
+
+void Measure(const char* name, const char* page, int width, int height, bool png) {
+  CefRefPtr<BenchClient> client = new BenchClient(width, height);
+  CefWindowInfo info;
+  info.SetAsWindowless(GetDesktopWindow(), png);
+  CefBrowserSettings settings;
+  settings.windowless_frame_rate = 60;
+  const std::string url = std::string("file://") + CEF_TEST_SOURCE_DIR + "/pages/" + page;
+  CefRefPtr<CefBrowser> browser = CefBrowserHost::CreateBrowserSync(info, client.get(), url, settings, nullptr);
+  if (!browser) {
+    std::printf("%s: no browser\n", name);
+    return;
+  }
+  Pump(kWarmUpMs);
+  client->measuring = true;
+  const double cpuBefore = CpuMs();
+  Pump(kMeasureMs);
+  client->measuring = false;
+  const double cpu = CpuMs() - cpuBefore;
+  double raf = 0;
+  for (int r : client->rafSeconds) raf += r;
+  raf = client->rafSeconds.empty() ? 0 : raf / client->rafSeconds.size();
+  const double delivered = client->paints * 1000.0 / kMeasureMs;
+  auto& lat = client->latencies;
+  std::sort(lat.begin(), lat.end());
+  const int median = lat.empty() ? -1 : lat[lat.size() / 2];
+  const int p90 = lat.empty() ? -1 : lat[lat.size() * 9 / 10];
+  std::printf("%-22s %-4s %7.1f %9.1f %6.2f %7d %5d %9.1f\n", name, png ? "PNG" : "JPEG", raf, delivered,
+              raf > 0 ? delivered / raf : 0.0, median, p90, client->paints ? cpu / client->paints : 0.0);
+  std::fflush(stdout);
+  browser->GetHost()->CloseBrowser(true);
+  Pump(500);
+}
+
+}  // namespace
+
+int main() {
+  CefSettings settings;
+  settings.windowless_rendering_enabled = 1;
+  settings.log_severity = LOGSEVERITY_DISABLE;
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, nullptr, nullptr)) {
+    std::printf("the engine did not start\n");
+    return 1;
+  }
+  std::printf("%-22s %-4s %7s %9s %6s %7s %5s %9s\n", "page", "enc", "raf/s", "OnPaint/s", "ratio", "lat-ms",
+              "p90", "cpu-ms/f");
+  Measure("light 800x600", "bench-light.html", 800, 600, true);
+  Measure("light 800x600", "bench-light.html", 800, 600, false);
+  Measure("heavy 1280x720", "bench-heavy.html", 1280, 720, true);
+  Measure("heavy 1280x720", "bench-heavy.html", 1280, 720, false);
+  CefShutdown();
+  return 0;
+}
