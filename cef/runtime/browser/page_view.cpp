@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "runtime/browser/browser_impl.h"
+#include "runtime/frames/base64.h"
+#include "runtime/frames/image_decoder.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -11,6 +13,11 @@ namespace cef_runtime {
 namespace {
 
 constexpr int kJpegQuality = 90;
+// Opaque PNG frames in a row after which a transparent-painting browser
+// takes JPEG, and how often it then looks for transparency.
+constexpr int kOpaqueFramesForJpeg = 3;
+constexpr int64_t kProbeIntervalMs = 1000;
+constexpr double kProbeScale = 0.25;
 // A page that shows nothing new after being sized still gets its first
 // frame after this long; the screencast is restarted a few times, should
 // its first frame not come.
@@ -19,7 +26,8 @@ constexpr int kFirstFrameAttempts = 10;
 
 }  // namespace
 
-PageView::PageView(BrowserImpl* browser) : browser_(browser) {
+PageView::PageView(BrowserImpl* browser)
+    : browser_(browser), jpeg_(browser->WindowInfo().transparent_painting_enabled == 0) {
   pipeline_ = std::make_unique<cef_frames::FramePipeline>(
       browser->BrowserSettings().windowless_frame_rate,
       [this](std::shared_ptr<const cef_frames::PaintedFrame> frame) { Deliver(std::move(frame)); });
@@ -54,12 +62,11 @@ void PageView::Resize() {
 
 void PageView::StartScreencast() {
   if (hidden_ || stopped_ || pixelWidth_ == 0) return;
-  const bool transparent = browser_->WindowInfo().transparent_painting_enabled != 0;
-  Json params = {{"format", transparent ? "png" : "jpeg"},
+  Json params = {{"format", jpeg_ ? "jpeg" : "png"},
                  {"maxWidth", pixelWidth_.load()},
                  {"maxHeight", pixelHeight_.load()},
                  {"everyNthFrame", 1}};
-  if (!transparent) params["quality"] = kJpegQuality;
+  if (jpeg_) params["quality"] = kJpegQuality;
   // A running screencast takes the new size only when started again.
   if (casting_) browser_->Send("Page.stopScreencast", {});
   browser_->Send("Page.startScreencast", std::move(params));
@@ -141,9 +148,62 @@ void PageView::Paint(const cef_frames::PaintedFrame& frame) {
   CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
   if (!render) return;
   ++paints_;
-  std::vector<CefRect> dirty;
-  for (const auto& rect : frame.dirty) dirty.emplace_back(rect.x, rect.y, rect.width, rect.height);
-  render->OnPaint(browser_, PET_VIEW, dirty, frame.bgra.data(), frame.width, frame.height);
+  render->OnPaint(browser_, PET_VIEW, frame.dirty, frame.bgra.data(), frame.width, frame.height);
+  ChooseFormat(frame.opaque);
+}
+
+void PageView::ChooseFormat(bool opaqueFrame) {
+  if (jpeg_ || !browser_->WindowInfo().transparent_painting_enabled) return;
+  opaqueFrames_ = opaqueFrame ? opaqueFrames_ + 1 : 0;
+  if (opaqueFrames_ < kOpaqueFramesForJpeg) return;
+  jpeg_ = true;
+  StartScreencast();
+  ProbeTransparency();
+}
+
+void PageView::ProbeTransparency() {
+  if (!jpeg_ || probing_ || stopped_) return;
+  probing_ = true;
+  CefRefPtr<BrowserImpl> browser = browser_;
+  PostToThread(
+      TID_UI,
+      [this, browser] {
+        if (stopped_ || !jpeg_) {
+          probing_ = false;
+          return;
+        }
+        const float scale = scale_;
+        Json clip = {{"x", scrollX_},
+                     {"y", scrollY_},
+                     {"width", pixelWidth_ / scale},
+                     {"height", pixelHeight_ / scale},
+                     {"scale", kProbeScale}};
+        browser_->Send("Page.captureScreenshot",
+                       {{"format", "png"}, {"clip", clip}, {"fromSurface", true}, {"optimizeForSpeed", true}},
+                       [this, browser](const DevToolsReply& reply) {
+                         // Decoded here: a quarter-size image costs little.
+                         std::vector<uint8_t> bytes;
+                         cef_frames::PaintedFrame image;
+                         const bool decoded = reply.ok &&
+                                              cef_frames::DecodeBase64(reply.result.value("data", std::string()), bytes) &&
+                                              cef_frames::DecodeImage(bytes, image);
+                         const bool opaque = !decoded || image.opaque;
+                         PostToThread(TID_UI, [this, browser, opaque] { OnProbe(opaque); });
+                       });
+      },
+      kProbeIntervalMs);
+}
+
+void PageView::OnProbe(bool opaque) {
+  probing_ = false;
+  if (stopped_ || !jpeg_) return;
+  if (!opaque) {
+    jpeg_ = false;
+    opaqueFrames_ = 0;
+    Invalidate();
+    return;
+  }
+  ProbeTransparency();
 }
 
 }  // namespace cef_runtime

@@ -14,9 +14,12 @@ class BrowserImpl;
 
 // The view of a windowless browser: its size on the page, the page's
 // screencast, and the decoded frames handed to CefRenderHandler::OnPaint
-// on TID_UI. The screencast sends PNG where the page may be transparent
-// (transparent painting) and JPEG for opaque pages, whose pixels JPEG at
-// high quality keeps visibly the same at a fraction of the cost.
+// on TID_UI. The screencast sends JPEG for opaque pages (JPEG at high
+// quality keeps their pixels visibly the same at a fraction of PNG's cost
+// to the engine) and PNG where the page may be transparent. A browser with
+// transparent painting starts with PNG; once its frames have been opaque
+// for a while it takes JPEG, and a small PNG screenshot every second tells
+// when the page has become transparent again.
 class PageView {
  public:
   explicit PageView(BrowserImpl* browser);
@@ -40,6 +43,9 @@ class PageView {
   // Makes sure that a frame is painted soon, restarting the screencast up
   // to `attempts` times while none comes.
   void PaintSoon(int attempts);
+  void ChooseFormat(bool opaqueFrame);
+  void ProbeTransparency();
+  void OnProbe(bool opaque);
 
   BrowserImpl* const browser_;
   std::atomic<uint64_t> sequence_{0};
@@ -52,6 +58,9 @@ class PageView {
   std::atomic<float> scale_{1};
   bool hidden_ = false;
   bool casting_ = false;
+  bool jpeg_ = false;      // the screencast's format
+  int opaqueFrames_ = 0;   // opaque PNG frames in a row
+  bool probing_ = false;   // a probe is on its way
   double scrollX_ = 0;
   double scrollY_ = 0;
   uint64_t paints_ = 0;

@@ -1,6 +1,7 @@
 // Paint benchmark: for a light animation at 800x600 and a heavy full-view
-// one at 1280x720, each sent as PNG (a transparent browser) and as JPEG
-// (an opaque one), prints the page's own animation-frame rate, the frames
+// one at 1280x720, each sent as PNG (a transparent page in a browser with
+// transparent painting), as the layer chooses for an opaque page in such a
+// browser (PNG at first, then JPEG) and as JPEG (an opaque browser), prints the page's own animation-frame rate, the frames
 // a second that reach OnPaint, their ratio, the time from the page's frame
 // to OnPaint and the host's CPU time per painted frame. Figures only; it
 // checks nothing.
@@ -78,13 +79,16 @@ void Pump(DWORD ms) {
   }
 }
 
-void Measure(const char* name, const char* page, int width, int height, bool png) {
+enum class Encoding { kPng, kChosen, kJpeg };
+
+void Measure(const char* name, const char* page, int width, int height, Encoding encoding) {
   CefRefPtr<BenchClient> client = new BenchClient(width, height);
   CefWindowInfo info;
-  info.SetAsWindowless(GetDesktopWindow(), png);
+  info.SetAsWindowless(GetDesktopWindow(), encoding != Encoding::kJpeg);
   CefBrowserSettings settings;
   settings.windowless_frame_rate = 60;
-  const std::string url = std::string("file://") + CEF_TEST_SOURCE_DIR + "/pages/" + page;
+  const std::string url = std::string("file://") + CEF_TEST_SOURCE_DIR + "/pages/" + page +
+                          (encoding == Encoding::kPng ? "?transparent" : "");
   CefRefPtr<CefBrowser> browser = CefBrowserHost::CreateBrowserSync(info, client.get(), url, settings, nullptr);
   if (!browser) {
     std::printf("%s: no browser\n", name);
@@ -104,7 +108,8 @@ void Measure(const char* name, const char* page, int width, int height, bool png
   std::sort(lat.begin(), lat.end());
   const int median = lat.empty() ? -1 : lat[lat.size() / 2];
   const int p90 = lat.empty() ? -1 : lat[lat.size() * 9 / 10];
-  std::printf("%-22s %-4s %7.1f %9.1f %6.2f %7d %5d %9.1f\n", name, png ? "PNG" : "JPEG", raf, delivered,
+  static const char* const kNames[] = {"PNG", "chosen", "JPEG"};
+  std::printf("%-16s %-6s %7.1f %9.1f %6.2f %7d %5d %9.1f\n", name, kNames[static_cast<int>(encoding)], raf, delivered,
               raf > 0 ? delivered / raf : 0.0, median, p90, client->paints ? cpu / client->paints : 0.0);
   std::fflush(stdout);
   browser->GetHost()->CloseBrowser(true);
@@ -121,12 +126,14 @@ int main() {
     std::printf("the engine did not start\n");
     return 1;
   }
-  std::printf("%-22s %-4s %7s %9s %6s %7s %5s %9s\n", "page", "enc", "raf/s", "OnPaint/s", "ratio", "lat-ms",
+  std::printf("%-16s %-6s %7s %9s %6s %7s %5s %9s\n", "page", "enc", "raf/s", "OnPaint/s", "ratio", "lat-ms",
               "p90", "cpu-ms/f");
-  Measure("light 800x600", "bench-light.html", 800, 600, true);
-  Measure("light 800x600", "bench-light.html", 800, 600, false);
-  Measure("heavy 1280x720", "bench-heavy.html", 1280, 720, true);
-  Measure("heavy 1280x720", "bench-heavy.html", 1280, 720, false);
+  for (Encoding encoding : {Encoding::kPng, Encoding::kChosen, Encoding::kJpeg}) {
+    Measure("light 800x600", "bench-light.html", 800, 600, encoding);
+  }
+  for (Encoding encoding : {Encoding::kPng, Encoding::kChosen, Encoding::kJpeg}) {
+    Measure("heavy 1280x720", "bench-heavy.html", 1280, 720, encoding);
+  }
   CefShutdown();
   return 0;
 }

@@ -55,6 +55,29 @@ TEST(PaintTest, AnOpaquePageComesOpaqueWithItsColours) {
   CloseTestBrowser(client, browser);
 }
 
+TEST(PaintTest, ATransparentBrowserOnAnOpaquePageTakesJpegUntilThePageTurnsTransparent) {
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/turns-transparent.html"), true);
+  // Red and blue columns one pixel wide come exact in PNG and mixed in
+  // JPEG, which halves the colour resolution.
+  auto checkerBlurred = [&] {
+    for (int x = 0; x < 8; ++x) {
+      const uint32_t pixel = client->Pixel(x, 10);
+      if (((pixel >> 16) & 0xFF) > 64 && (pixel & 0xFF) > 64) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitForPixel(*client, 300, 250, 0xFFFFFFFF, 8));
+  EXPECT_TRUE(PumpUntil([&] { return client->paints > 0 && checkerBlurred(); }, 8000))
+      << "the opaque page stayed in PNG";
+  browser->GetMainFrame()->ExecuteJavaScript("goTransparent()", "", 0);
+  ASSERT_TRUE(PumpUntil([&] { return client->title == "transparent now"; }));
+  // Within the probe's second and a frame, alpha is back where nothing is.
+  EXPECT_TRUE(PumpUntil([&] { return client->Pixel(300, 250) == 0; }, 5000)) << std::hex << client->Pixel(300, 250);
+  EXPECT_TRUE(Near(client->Pixel(110, 110), 0xFFFF0000, 2)) << std::hex << client->Pixel(110, 110);
+  CloseTestBrowser(client, browser);
+}
+
 TEST(PaintTest, ASmallChangeRepaintsASmallRectangle) {
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/moving.html"), true);

@@ -3,7 +3,9 @@
 // frames rasterised each second in the title ("raf:<count>"). The time is
 // the epoch milliseconds modulo 65536, as four 16x16 grey blocks of one
 // hex digit each (grey = digit * 16 + 8), which survives JPEG.
+// With "?transparent" the page has no background of its own.
 function bench(draw) {
+  if (location.search === '?transparent') document.body.style.background = 'transparent';
   const stamp = document.getElementById('stamp').getContext('2d');
   let count = 0, second = performance.now();
   function frame(now) {
