@@ -39,8 +39,6 @@ class RuntimeContext {
   const std::string& UserAgent() const { return userAgent_; }
   const std::string& AcceptLanguage() const { return acceptLanguage_; }
   const std::string& Locale() const { return locale_; }
-  // Runs the due tasks of TID_UI during a synchronous wait there.
-  void PumpUiTasks() { ui_.RunDueTasks(); }
 
  private:
   RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> app);

@@ -47,7 +47,6 @@ class DevToolsConnection {
   void CloseInput();
   // Waits until the engine has closed its side, at most `timeoutMs`.
   bool WaitClosed(DWORD timeoutMs);
-  bool IsClosed() const { return closed_.load(); }
 
  private:
   static DWORD WINAPI ReaderMain(void* self);

@@ -22,10 +22,9 @@ class UiThread : public TaskRunner {
 
   bool Post(Task task, int64_t delayMs) override;
   bool BelongsToCurrentThread() const override;
-  // Runs every task that is due now; for synchronous waits on TID_UI.
-  void RunDueTasks();
 
  private:
+  void RunDueTasks();
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void ScheduleNext();
 

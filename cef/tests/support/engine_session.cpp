@@ -34,7 +34,6 @@ bool TestApp::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcess
                                        CefRefPtr<CefProcessMessage> message) {
   messageOnRendererThread = CefCurrentlyOn(TID_RENDERER);
   lastMessage = message->GetName().ToString() + ":" + message->GetArgumentList()->GetString(0).ToString();
-  ++messages;
   // Answers to the browser side, as a render side does.
   CefRefPtr<CefProcessMessage> answer = CefProcessMessage::Create("answer");
   answer->GetArgumentList()->SetString(0, message->GetArgumentList()->GetString(0));

@@ -27,7 +27,6 @@ class TestApp : public CefApp, public CefRenderProcessHandler {
   // Set on TID_RENDERER, read after a pump.
   std::string lastMessage;
   bool messageOnRendererThread = false;
-  int messages = 0;
 
  private:
   IMPLEMENT_REFCOUNTING(TestApp);
