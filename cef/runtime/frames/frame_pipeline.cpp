@@ -1,6 +1,8 @@
 #include "runtime/frames/frame_pipeline.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "runtime/frames/base64.h"
@@ -61,8 +63,12 @@ void FramePipeline::Push(EncodedFrame frame) {
   std::lock_guard lock(mutex_);
   ++counters_.pushed;
   if (frame.width > 0 && frame.height > 0 && !FitsView(frame.width, frame.height)) return;
-  pending_ = std::move(frame);
-  work_changed_.notify_one();
+  pending_.push_back(std::move(frame));
+  // Frames that came together (the engine's pipe stalled) are each decoded
+  // while workers are idle; beyond that the pipeline is behind, and only
+  // the newest waiting frames are kept.
+  KeepNewestPending(std::max<size_t>(1, worker_count_ - decoding_.size()));
+  work_changed_.notify_all();
 }
 
 void FramePipeline::Reset(int width, int height) {
@@ -70,13 +76,13 @@ void FramePipeline::Reset(int width, int height) {
   view_width_ = width;
   view_height_ = height;
   whole_next_ = true;
-  if (pending_ && pending_->width > 0 && pending_->height > 0 &&
-      !FitsView(pending_->width, pending_->height))
-    pending_.reset();
-  if (ready_ && !FitsView(ready_->frame->width, ready_->frame->height)) {
-    ready_.reset();
-    work_changed_.notify_all();
-  }
+  std::erase_if(pending_, [this](const EncodedFrame& f) {
+    return f.width > 0 && f.height > 0 && !FitsView(f.width, f.height);
+  });
+  std::erase_if(decoded_, [this](const auto& entry) {
+    return !FitsView(entry.second->width, entry.second->height);
+  });
+  work_changed_.notify_all();
 }
 
 FramePipeline::Counters FramePipeline::GetCounters() const {
@@ -89,17 +95,19 @@ bool FramePipeline::FitsView(int width, int height) const {
          (width == view_width_ && height == view_height_);
 }
 
+void FramePipeline::KeepNewestPending(size_t count) {
+  while (pending_.size() > count) pending_.pop_front();
+}
+
 bool FramePipeline::MayStartDecode(Clock::time_point now, Clock::time_point& wake) const {
   wake = Clock::time_point::max();
   // A decoded frame still waiting means delivery is the bottleneck: decoding
   // more now would only produce frames that replace each other.
-  if (!pending_ || ready_) return false;
-  // Every frame already being decoded will take one delivery slot.
-  Clock::time_point start = limiter_.EarliestSlot(decoding_) - decode_estimate_;
-  // Starts spread over a decode's time finish one by one, each with the
-  // newest frame, rather than together, where a newer frame that finishes
-  // first makes the older one wasted work.
-  if (decoding_ > 0) start = std::max(start, last_start_ + decode_estimate_ / worker_count_);
+  if (pending_.empty() || DeliverableEnd() != decoded_.begin()) return false;
+  // Every frame being decoded takes one delivery slot; a decode starts just
+  // in time for its frame's slot.
+  const Clock::time_point start =
+      limiter_.EarliestSlot(static_cast<int>(decoding_.size())) - decode_estimate_;
   if (now >= start) return true;
   wake = start;
   return false;
@@ -116,10 +124,9 @@ void FramePipeline::DecodeLoop() {
       else work_changed_.wait_until(lock, wake);
       continue;
     }
-    const EncodedFrame encoded = std::move(*pending_);
-    pending_.reset();
-    ++decoding_;
-    last_start_ = Clock::now();
+    const EncodedFrame encoded = std::move(pending_.front());
+    pending_.pop_front();
+    decoding_.push_back(encoded.sequence);
     lock.unlock();
 
     const Clock::time_point began = Clock::now();
@@ -127,27 +134,42 @@ void FramePipeline::DecodeLoop() {
     const Clock::duration took = Clock::now() - began;
 
     lock.lock();
-    --decoding_;
+    std::erase(decoding_, encoded.sequence);
     decode_estimate_ = (decode_estimate_ * 3 + took) / 4;
     if (frame) Offer(encoded.sequence, std::move(frame));
     else ++counters_.failed;
+    // Either way a frame held back behind this one may now go.
+    ready_changed_.notify_one();
     work_changed_.notify_all();
   }
 }
 
 void FramePipeline::Offer(uint64_t sequence, std::shared_ptr<PaintedFrame> frame) {
   ++counters_.decoded;
-  // Another worker finished a newer frame first, or the view changed size.
-  if (sequence <= newest_decoded_ || !FitsView(frame->width, frame->height)) return;
-  newest_decoded_ = sequence;
-  ready_ = DecodedFrame{sequence, std::move(frame)};
-  ready_changed_.notify_one();
+  // The view changed size, or a newer frame has gone out already.
+  if (!FitsView(frame->width, frame->height) || sequence <= newest_taken_) return;
+  decoded_.emplace(sequence, std::move(frame));
+}
+
+FramePipeline::DecodedFrames::const_iterator FramePipeline::DeliverableEnd() const {
+  const uint64_t oldest_decoding =
+      decoding_.empty() ? UINT64_MAX : *std::min_element(decoding_.begin(), decoding_.end());
+  return decoded_.lower_bound(oldest_decoding);
+}
+
+uint64_t FramePipeline::NextToDeliver(Clock::time_point now) const {
+  const auto end = DeliverableEnd();
+  if (end == decoded_.begin()) return 0;
+  // Frames decoded side by side all go out while the rate allows a second
+  // delivery straight after this one; otherwise the newest replaces them.
+  return limiter_.EarliestSlot(1) <= now ? decoded_.begin()->first : std::prev(end)->first;
 }
 
 void FramePipeline::DeliverLoop() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
-    if (!ready_) {
+    const uint64_t sequence = NextToDeliver(Clock::now());
+    if (sequence == 0) {
       ready_changed_.wait(lock);
       continue;
     }
@@ -156,8 +178,11 @@ void FramePipeline::DeliverLoop() {
       ready_changed_.wait_until(lock, slot);
       continue;
     }
-    std::shared_ptr<PaintedFrame> frame = std::move(ready_->frame);
-    ready_.reset();
+    // Older decoded frames still waiting are replaced by this one.
+    auto taken = decoded_.find(sequence);
+    std::shared_ptr<PaintedFrame> frame = std::move(taken->second);
+    decoded_.erase(decoded_.begin(), std::next(taken));
+    newest_taken_ = sequence;
     const bool whole = std::exchange(whole_next_, false);
     work_changed_.notify_all();
     lock.unlock();

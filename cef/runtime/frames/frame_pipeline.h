@@ -1,11 +1,12 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -21,10 +22,11 @@ namespace cef_frames {
 // pipeline's delivery thread, each with the rectangles that changed since
 // the previous delivered frame, at most maxFramesPerSecond a second.
 //
-// When the pipeline falls behind it keeps only the newest frame: one that a
-// newer frame replaced before a worker took it is never decoded, one that
-// finishes decoding after a newer one is dropped, a decoded frame waiting
-// for delivery is replaced by a newer one. Frames that change nothing are
+// Frames that come together are decoded at once by idle workers, and one
+// that finishes first waits for the older ones. When the pipeline falls
+// behind it keeps only the newest frames: one that newer frames replaced
+// before a worker took it is never decoded, and a decoded frame waiting for
+// delivery is replaced by a newer one. Frames that change nothing are
 // not delivered. Decoding starts just in time for the frame's delivery slot,
 // so that frames the rate limit would drop are not decoded either.
 class FramePipeline {
@@ -59,18 +61,21 @@ class FramePipeline {
 
  private:
   using Clock = RateLimiter::Clock;
-  struct DecodedFrame {
-    uint64_t sequence;
-    std::shared_ptr<PaintedFrame> frame;
-  };
-
+  using DecodedFrames = std::map<uint64_t, std::shared_ptr<PaintedFrame>>;
   void DecodeLoop();
   void DeliverLoop();
-  // True when a worker may take pending_ now; otherwise sets `wake` to when
-  // it may, or to max() when only a change of state can allow it.
+  // True when a worker may take the oldest pending frame now; otherwise sets
+  // `wake` to when it may, or to max() when only a change of state can
+  // allow it.
   bool MayStartDecode(Clock::time_point now, Clock::time_point& wake) const;
-  // Makes a decoded frame the one to deliver next, unless it is stale.
+  // Drops the oldest pending frames beyond `count`.
+  void KeepNewestPending(size_t count);
+  // Queues a decoded frame for delivery, unless it is stale.
   void Offer(uint64_t sequence, std::shared_ptr<PaintedFrame> frame);
+  // Past the decoded frames that no older frame being decoded holds back.
+  DecodedFrames::const_iterator DeliverableEnd() const;
+  // The sequence of the frame the delivery thread takes next; 0 for none.
+  uint64_t NextToDeliver(Clock::time_point now) const;
   bool FitsView(int width, int height) const;
   // Fills frame.dirty against previous_; false when nothing changed.
   bool FindChanges(PaintedFrame& frame, bool whole) const;
@@ -86,16 +91,18 @@ class FramePipeline {
   std::condition_variable work_changed_;   // workers wait on it
   std::condition_variable ready_changed_;  // the delivery thread waits on it
   bool stopping_ = false;
-  std::optional<EncodedFrame> pending_;  // newest frame no worker has taken
-  int decoding_ = 0;                     // frames being decoded now
-  std::optional<DecodedFrame> ready_;    // newest decoded frame not yet delivered
-  uint64_t newest_decoded_ = 0;          // sequence of the newest frame in ready_ or delivered
+  std::deque<EncodedFrame> pending_;     // frames no worker has taken, oldest first
+  std::vector<uint64_t> decoding_;       // sequences of the frames being decoded
+  // Decoded frames not yet delivered, by sequence. One goes out only when
+  // no older frame is still being decoded, so that frames decoded side by
+  // side keep their order and none is lost for finishing last.
+  DecodedFrames decoded_;
+  uint64_t newest_taken_ = 0;  // sequence of the newest frame taken for delivery
   int view_width_ = 0;
   int view_height_ = 0;
   bool whole_next_ = true;
   RateLimiter limiter_;
   Clock::duration decode_estimate_{};  // running mean of recent decode times
-  Clock::time_point last_start_{};      // when a worker last took a frame
   Counters counters_;
 
   // Only touched on the delivery thread.

@@ -9,7 +9,7 @@ RateLimiter::RateLimiter(int frames_per_second)
                 std::max(1, frames_per_second)) {}
 
 RateLimiter::Clock::time_point RateLimiter::EarliestSlot(int later) const {
-  return due_ - interval_ / 2 + interval_ * later;
+  return due_ - interval_ + interval_ * later;
 }
 
 void RateLimiter::OnDelivered(Clock::time_point when) {

@@ -5,9 +5,12 @@
 namespace cef_frames {
 
 // Paces deliveries to at most `frames_per_second` a second over any long
-// stretch, while letting one delivery come up to half an interval early so
-// that frames which arrive at the limit's own rate, with jitter, are not
-// held back a whole interval. Not thread-safe: its owner's lock guards it.
+// stretch, while letting a delivery come up to one interval early: frames
+// that arrive at about the limit's own rate but unevenly (two together
+// after a stall of the engine's pipe) then all go out instead of every
+// other one being replaced while it waits. Any one second holds at most
+// frames_per_second + 2 deliveries. Not thread-safe: its owner's lock
+// guards it.
 class RateLimiter {
  public:
   using Clock = std::chrono::steady_clock;

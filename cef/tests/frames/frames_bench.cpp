@@ -132,8 +132,10 @@ struct RunResult {
 };
 
 // Pushes the scene's frames at `push_fps` (0: 250 a second, more than the
-// pipeline decodes) for `seconds`, with no rate limit that matters.
-RunResult Run(const Scene& s, double push_fps, double seconds) {
+// pipeline decodes) for `seconds`, with a rate limit of 60 (the most a
+// browser host asks for). `in_pairs`: two frames 1 ms apart every second
+// interval, as frames come when the engine's pipe stalls.
+RunResult Run(const Scene& s, double push_fps, double seconds, bool in_pairs) {
   struct Shared {
     std::vector<Clock::time_point> pushed_at;
     double latency_sum = 0;
@@ -141,7 +143,7 @@ RunResult Run(const Scene& s, double push_fps, double seconds) {
   } shared;
   std::mutex mutex;
   shared.pushed_at.reserve(100000);
-  FramePipeline pipeline(1000, [&](std::shared_ptr<const PaintedFrame> frame) {
+  FramePipeline pipeline(60, [&](std::shared_ptr<const PaintedFrame> frame) {
     std::lock_guard lock(mutex);
     shared.latency_sum += Ms(Clock::now() - shared.pushed_at[size_t(frame->timestamp)]);
     ++shared.count;
@@ -159,7 +161,9 @@ RunResult Run(const Scene& s, double push_fps, double seconds) {
     }
     pipeline.Push({sequence + 1, s.frames[sequence % kDistinctFrames], s.width, s.height, double(sequence)});
     ++sequence;
-    std::this_thread::sleep_until(start + interval * sequence);
+    const uint64_t slot = in_pairs ? sequence / 2 * 2 : sequence;
+    std::this_thread::sleep_until(start + interval * slot +
+                                  (slot == sequence ? Clock::duration() : std::chrono::milliseconds(1)));
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   const double pipeline_cpu = (CpuMs(true) - cpu_before) - (CpuMs(false) - feeder_before);
@@ -170,8 +174,8 @@ RunResult Run(const Scene& s, double push_fps, double seconds) {
           shared.latency_sum / delivered, counters.decoded / delivered};
 }
 
-void PrintRun(const Scene& s, double push_fps) {
-  const RunResult r = Run(s, push_fps, 3.0);
+void PrintRun(const Scene& s, double push_fps, bool in_pairs = false) {
+  const RunResult r = Run(s, push_fps, 3.0, in_pairs);
   std::printf("  %-24s pushed %5.1f/s  delivered %5.1f/s  decoded/delivered %4.2f  CPU %6.2f ms/frame  "
               "push->paint %6.2f ms\n", s.name, r.pushed_per_second, r.delivered_per_second,
               r.decoded_per_delivered, r.cpu_ms_per_frame, r.latency_ms);
@@ -180,7 +184,9 @@ void PrintRun(const Scene& s, double push_fps) {
 }  // namespace
 }  // namespace cef_frames_test
 
-int main() {
+// `cef_frames_bench pipeline` prints only the pipeline's figures.
+int main(int argc, char** argv) {
+  const bool pipeline_only = argc > 1 && std::string(argv[1]) == "pipeline";
   using namespace cef_frames_test;
   std::printf("frames benchmark: %u hardware threads; figures are means\n",
               std::thread::hardware_concurrency());
@@ -192,13 +198,17 @@ int main() {
   scenes.push_back(MakeScene("heavy 1280x720 PNG", 1280, 720, false, HeavyPicture));
   scenes.push_back(MakeScene("heavy 1280x720 JPEG q90", 1280, 720, true, HeavyPicture));
 
-  std::printf("decode, one frame on one thread:\n");
-  for (const Scene& s : scenes) PrintDecodeCosts(s);
-  std::printf("compare with the previous frame:\n");
-  for (const Scene& s : scenes) PrintCompareCosts(s);
-  std::printf("pipeline, frames pushed 250 a second (no rate limit):\n");
+  if (!pipeline_only) {
+    std::printf("decode, one frame on one thread:\n");
+    for (const Scene& s : scenes) PrintDecodeCosts(s);
+    std::printf("compare with the previous frame:\n");
+    for (const Scene& s : scenes) PrintCompareCosts(s);
+  }
+  std::printf("pipeline (limit 60/s), frames pushed 250 a second:\n");
   for (const Scene& s : scenes) PrintRun(s, 0);
-  std::printf("pipeline, frames pushed at 60 per second:\n");
+  std::printf("pipeline (limit 60/s), frames pushed 60 a second:\n");
   for (const Scene& s : scenes) PrintRun(s, 60);
+  std::printf("pipeline (limit 60/s), frames pushed 60 a second in pairs 1 ms apart:\n");
+  for (const Scene& s : scenes) PrintRun(s, 60, true);
   return 0;
 }
