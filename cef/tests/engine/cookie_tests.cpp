@@ -8,10 +8,13 @@
 #include "include/cef_cookie.h"
 #include "support/engine_session.h"
 #include "support/test_client.h"
-#include "support/test_server.h"
+#include "tests/support/test_server.h"
 
 namespace cef_tests {
 namespace {
+
+using testing_support::TestServer;
+using testing_support::UnusedPort;
 
 // Collects a visit; runs on TID_IO, read on TID_UI after `done`.
 class Collector : public CefCookieVisitor {

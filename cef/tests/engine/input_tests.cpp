@@ -5,10 +5,13 @@
 
 #include "support/engine_session.h"
 #include "support/test_client.h"
-#include "support/test_server.h"
+#include "tests/support/test_server.h"
 
 namespace cef_tests {
 namespace {
+
+using testing_support::TestServer;
+using testing_support::UnusedPort;
 
 CefMouseEvent At(int x, int y, uint32_t modifiers = 0) {
   CefMouseEvent event;

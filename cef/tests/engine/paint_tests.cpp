@@ -7,10 +7,13 @@
 
 #include "support/engine_session.h"
 #include "support/test_client.h"
-#include "support/test_server.h"
+#include "tests/support/test_server.h"
 
 namespace cef_tests {
 namespace {
+
+using testing_support::TestServer;
+using testing_support::UnusedPort;
 
 bool Near(uint32_t actual, uint32_t expected, int tolerance) {
   for (int shift = 0; shift < 32; shift += 8) {

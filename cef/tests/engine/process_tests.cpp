@@ -14,12 +14,15 @@
 #include "support/engine_processes.h"
 #include "support/engine_session.h"
 #include "support/test_client.h"
-#include "support/test_server.h"
+#include "tests/support/test_server.h"
 #include "tests/support/child_mode.h"
 #include "tests/support/process.h"
 
 namespace cef_tests {
 namespace {
+
+using testing_support::TestServer;
+using testing_support::UnusedPort;
 
 using testing_support::RunChildMode;
 using testing_support::SelfPath;
