@@ -1,0 +1,88 @@
+#include "tab/input_translation.h"
+
+#include <windowsx.h>
+
+#include "include/wrapper/cef_helpers.h"
+#include "tab/event_flags.h"
+
+namespace {
+
+CefMouseEvent MouseEventAt(const CefRect& view, POINT client, uint32 modifiers) {
+  CefMouseEvent event;
+  event.x = client.x - view.x;
+  event.y = client.y - view.y;
+  event.modifiers = modifiers;
+  return event;
+}
+
+// The message's client point, each coordinate a signed 16-bit value.
+POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+CefKeyEvent KeyEventOf(UINT message, WPARAM wParam, LPARAM lParam) {
+  CefKeyEvent event;
+  const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+  event.type = down ? KEYEVENT_RAWKEYDOWN : up ? KEYEVENT_KEYUP : KEYEVENT_CHAR;
+  event.windows_key_code = static_cast<int>(wParam);
+  event.native_key_code = static_cast<int>(lParam);
+  event.is_system_key = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || message == WM_SYSCHAR;
+  event.modifiers = KeyEventFlags(wParam, lParam);
+  return event;
+}
+
+cef_mouse_button_type_t ButtonOf(UINT message) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) return MBT_LEFT;
+  return message == WM_RBUTTONDOWN || message == WM_RBUTTONUP ? MBT_RIGHT : MBT_MIDDLE;
+}
+
+// Releasing a button gives the browser focus and ends a capture its window
+// holds; no modifiers are sent with the release.
+void SendButtonUp(CefBrowserHost& host, const CefRect& view, UINT message, LPARAM lParam) {
+  host.SendFocusEvent(true);
+  if (host.GetWindowHandle() == GetCapture()) ReleaseCapture();
+  host.SendMouseClickEvent(MouseEventAt(view, PointOf(lParam), 0), ButtonOf(message), true, 1);
+}
+
+// The wheel's point is on the screen; only a wheel over the parent window
+// scrolls. Shift turns it sideways.
+void SendWheel(HWND parentWnd, CefBrowserHost* host, const CefRect& view, WPARAM wParam, LPARAM lParam) {
+  POINT point = PointOf(lParam);
+  if (WindowFromPoint(point) != parentWnd) return;
+  ScreenToClient(parentWnd, &point);
+  const CefMouseEvent event = MouseEventAt(view, point, MouseEventFlags(wParam));
+  const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+  if (!host) return;
+  const bool sideways = GetKeyState(VK_SHIFT) < 0;
+  host->SendMouseWheelEvent(event, sideways ? delta : 0, sideways ? 0 : delta);
+}
+
+}  // namespace
+
+void TranslateInputMessage(HWND parentWnd, UINT message, CefRefPtr<CBrLifeSpanHandler> lifeSpanHandler,
+                           WPARAM wParam, LPARAM lParam) {
+  CEF_REQUIRE_UI_THREAD();
+  CefRefPtr<CefBrowser> browser = lifeSpanHandler->GetBrowser();
+  CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
+  const CefRect& view = lifeSpanHandler->ViewRect();
+  if (message == WM_MOUSEWHEEL) return SendWheel(parentWnd, host, view, wParam, lParam);
+  if (!host) return;
+  switch (message) {
+    case WM_SETFOCUS: case WM_KILLFOCUS:
+      return host->SendFocusEvent(message == WM_SETFOCUS);
+    case WM_CANCELMODE: case WM_CAPTURECHANGED:
+      return host->SendCaptureLostEvent();
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
+      return host->SendKeyEvent(KeyEventOf(message, wParam, lParam));
+    case WM_MOUSEMOVE:
+      return host->SendMouseMoveEvent(MouseEventAt(view, PointOf(lParam), MouseEventFlags(wParam)), false);
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+      return host->SendMouseClickEvent(MouseEventAt(view, PointOf(lParam), MouseEventFlags(wParam)),
+                                       ButtonOf(message), false, 1);
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+      return SendButtonUp(*host, view, message, lParam);
+    case WM_MOUSELEAVE:  // at the view's own (0, 0)
+      return host->SendMouseMoveEvent(MouseEventAt(CefRect(), POINT{0, 0}, MouseEventFlags(wParam)), true);
+    default:
+      return;
+  }
+}

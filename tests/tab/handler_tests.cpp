@@ -1,0 +1,235 @@
+// The handlers' answers to CEF and the signals they raise, observed through
+// real receivers of the process-wide signals.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tab/br_context_menu_handler.h"
+#include "tab/br_display_handler.h"
+#include "tab/br_keyboard_handler.h"
+#include "tab/br_life_span_handler.h"
+#include "tab/br_load_handler.h"
+#include "tab/br_request_handler.h"
+#include "tests/tab/cef_threads.h"
+#include "tests/tab/fake_browser.h"
+#include "tests/tab/signal_log.h"
+
+namespace tab_tests {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr int kId = 7;
+
+class HandlerTest : public ::testing::Test {
+ protected:
+  CefThreads threads;
+  SignalLog signals;
+  CefRefPtr<FakeBrowser> browser = new FakeBrowser();
+};
+
+// One load event as CEF reports it.
+struct LoadEvent {
+  enum Kind { kStart, kEnd, kError } kind;
+  bool mainFrame;
+  std::string url;
+  int code = 0;  // HTTP status of an end, error code of an error
+  const char* errorText = "";
+};
+
+LoadEvent Start(const std::string& url, bool main = true) { return {LoadEvent::kStart, main, url}; }
+LoadEvent End(const std::string& url, int status, bool main = true) { return {LoadEvent::kEnd, main, url, status}; }
+LoadEvent Error(const std::string& url, int code, const char* text, bool main = true) {
+  return {LoadEvent::kError, main, url, code, text};
+}
+
+struct LoadCase {
+  const char* name;
+  std::vector<LoadEvent> events;
+  Lines expected;
+};
+
+// Every main-frame load end describes its own load: what happened since its
+// main-frame document started, the failure that its error page stands for
+// included.
+TEST_F(HandlerTest, EachLoadEndReportsItsOwnLoad) {
+  const std::string a = "http://127.0.0.1/a", b = "http://127.0.0.1/b", sub = "http://127.0.0.1/frame";
+  const LoadCase cases[] = {
+      {"200 then 404", {Start(a), End(a, 200), Start(b), End(b, 404)}, {"LoadEnd 7 1 null 200 0", "LoadEnd 7 0 null 404 0"}},
+      {"a refused connection and its error page",
+       {Error(a, ERR_CONNECTION_REFUSED, "net::ERR_CONNECTION_REFUSED"), Start(a), End(a, 0)},
+       {"LoadEnd 7 0 net::ERR_CONNECTION_REFUSED 0 -102"}},
+      {"a good load after a failed one",
+       {Error(a, ERR_NAME_NOT_RESOLVED, "net::ERR_NAME_NOT_RESOLVED"), Start(a), End(a, 0), Start(b), End(b, 200)},
+       {"LoadEnd 7 0 net::ERR_NAME_NOT_RESOLVED 0 -105", "LoadEnd 7 1 null 200 0"}},
+      {"a failed sub-frame in a page of status 200",
+       {Start(a), Start(sub, false), Error(sub, ERR_CONNECTION_REFUSED, "net::ERR_CONNECTION_REFUSED", false),
+        End(sub, 0, false), End(a, 200)},
+       {"LoadEnd 7 1 net::ERR_CONNECTION_REFUSED 200 -102"}},
+      {"a failed sub-frame in a page of status 404",
+       {Start(a), Error(sub, ERR_CONNECTION_REFUSED, "net::ERR_CONNECTION_REFUSED", false), End(a, 404)},
+       {"LoadEnd 7 0 net::ERR_CONNECTION_REFUSED 404 -102"}},
+      {"a sub-frame's end is no load end", {Start(a), Start(sub, false), End(sub, 200, false)}, {}},
+      {"a navigation cut short by the next",
+       {Start(a), Error(b, ERR_ABORTED, "net::ERR_ABORTED"), Start(a), End(a, 200)},
+       {"LoadEnd 7 1 null 200 0"}},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CefRefPtr<CBrLoadHandler> handler = new CBrLoadHandler();
+    handler->SetBrowserId(kId);
+    signals.Clear();
+    for (const LoadEvent& e : c.events) {
+      CefRefPtr<CefFrame> frame = new FakeFrame(e.mainFrame, e.url);
+      if (e.kind == LoadEvent::kStart) handler->OnLoadStart(browser, frame);
+      if (e.kind == LoadEvent::kEnd) handler->OnLoadEnd(browser, frame, e.code);
+      if (e.kind == LoadEvent::kError) {
+        handler->OnLoadError(browser, frame, static_cast<cef_errorcode_t>(e.code), e.errorText, e.url);
+      }
+    }
+    EXPECT_EQ(c.expected, signals.Lines());
+  }
+}
+
+TEST_F(HandlerTest, TheLoadingStateIsPassedOn) {
+  CefRefPtr<CBrLoadHandler> handler = new CBrLoadHandler();
+  handler->SetBrowserId(kId);
+  handler->OnLoadingStateChange(browser, true, false, true);
+  EXPECT_EQ(Lines{"LoadingState 7 1 0 1"}, signals.Lines());
+}
+
+// Requests for a tab or window of their own (4 to 7) are cancelled and
+// passed to the parent; every other disposition goes on as CEF decides.
+TEST_F(HandlerTest, NewWindowsAreCancelledAndReportedOtherPopupsProceed) {
+  CefRefPtr<CBrLifeSpanHandler> handler = new CBrLifeSpanHandler();
+  handler->SetBrowserId(kId);
+  for (int disposition = WOD_UNKNOWN; disposition <= WOD_IGNORE_ACTION; ++disposition) {
+    SCOPED_TRACE(disposition);
+    signals.Clear();
+    bool cancelled = false;
+    threads.RunOnIo([&] {
+      CefWindowInfo info;
+      CefRefPtr<CefClient> client;
+      CefBrowserSettings settings;
+      bool noScript = false;
+      cancelled = handler->OnBeforePopup(browser, browser->GetMainFrame(), "http://127.0.0.1/new", "name",
+                                         static_cast<cef_window_open_disposition_t>(disposition), true,
+                                         CefPopupFeatures(), info, client, settings, &noScript);
+    });
+    const bool newWindow = disposition >= 4 && disposition <= 7;
+    EXPECT_EQ(newWindow, cancelled);
+    EXPECT_EQ(newWindow ? Lines{"PopupRequested 7 http://127.0.0.1/new"} : Lines{}, signals.Lines());
+  }
+}
+
+// Later browsers of the same client (the developer tools) change nothing.
+TEST_F(HandlerTest, OnlyTheFirstBrowserCreatedIsKeptAndReported) {
+  const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  CefRefPtr<CBrLifeSpanHandler> handler = new CBrLifeSpanHandler();
+  handler->SetBrowserId(kId);
+  CefRefPtr<FakeBrowser> first = new FakeBrowser(window), tools = new FakeBrowser(nullptr);
+  handler->OnAfterCreated(first);
+  handler->OnAfterCreated(tools);
+  EXPECT_EQ(Lines{"BrowserCreated 7 " + std::to_string(reinterpret_cast<uintptr_t>(window))}, signals.Lines());
+  EXPECT_EQ(first.get(), handler->GetBrowser().get());
+  DestroyWindow(window);
+}
+
+TEST_F(HandlerTest, TitlesAndTheFirstIconUrlAreReportedAsTitles) {
+  CefRefPtr<CBrDisplayHandler> handler = new CBrDisplayHandler();
+  handler->SetBrowserId(kId);
+  handler->OnTitleChange(browser, "Welcome");
+  handler->OnFaviconURLChange(browser, {"http://127.0.0.1/a.ico", "http://127.0.0.1/b.ico"});
+  handler->OnFaviconURLChange(browser, {});
+  handler->OnFaviconURLChange(browser, {"", "http://127.0.0.1/b.ico"});
+  EXPECT_EQ((Lines{"TitleChanged 7 Welcome", "TitleChanged 7 http://127.0.0.1/a.ico", "TitleChanged 7 null",
+                   "TitleChanged 7 null"}),
+            signals.Lines());
+}
+
+TEST_F(HandlerTest, EveryKeyEventIsReportedAndTakenFromCef) {
+  CefRefPtr<CBrKeyboardHandler> handler = new CBrKeyboardHandler();
+  handler->SetBrowserId(kId);
+  CefKeyEvent event;
+  event.type = KEYEVENT_RAWKEYDOWN;
+  event.windows_key_code = VK_F12;
+  EXPECT_TRUE(handler->OnKeyEvent(browser, event, nullptr));
+  event.type = KEYEVENT_CHAR;
+  event.windows_key_code = 'a';
+  EXPECT_TRUE(handler->OnKeyEvent(browser, event, nullptr));
+  EXPECT_EQ((Lines{"KeyEvent 7 123", "KeyEvent 7 97"}), signals.Lines());
+}
+
+TEST_F(HandlerTest, OnlyTheGameSchemeIsHandedToTheSystem) {
+  struct {
+    const char* url;
+    bool handed;
+  } cases[] = {
+      {"razodud://start?server=1", true}, {"razodud://", true},           {"RAZODUD://start", false},
+      {"xrazodud://start", false},        {"razodud:/start", false},      {"mailto:someone@example.com", false},
+      {"", false},
+  };
+  CefRefPtr<CBrRequestHandler> handler = new CBrRequestHandler();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    browser->ClearCalls();
+    bool allow = false;
+    handler->OnProtocolExecution(browser, c.url, allow);
+    EXPECT_EQ(c.handed, allow);
+    EXPECT_EQ(c.handed ? Lines{"StopLoad"} : Lines{}, browser->Calls());
+  }
+}
+
+class FakeMenuParams : public CefContextMenuParams {
+ public:
+  explicit FakeMenuParams(int flags) : m_flags(flags) {}
+  TypeFlags GetTypeFlags() override { return static_cast<TypeFlags>(m_flags); }
+
+ private:
+  const int m_flags;
+  IMPLEMENT_REFCOUNTING(FakeMenuParams);
+};
+
+class FakeMenuModel : public CefMenuModel {
+ public:
+  explicit FakeMenuModel(int count) : m_count(count) {}
+  bool Clear() override {
+    ++clears;
+    m_count = 0;
+    return true;
+  }
+  int GetCount() override { return m_count; }
+  int clears = 0;
+
+ private:
+  int m_count;
+  IMPLEMENT_REFCOUNTING(FakeMenuModel);
+};
+
+TEST_F(HandlerTest, MenusOfThePageOrAFrameLoseTheirItems) {
+  struct {
+    const char* name;
+    int flags;
+    int items;
+    int clears;
+  } cases[] = {
+      {"page", CM_TYPEFLAG_PAGE, 3, 1},
+      {"frame", CM_TYPEFLAG_FRAME, 3, 1},
+      {"link on a page", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK, 2, 1},
+      {"link", CM_TYPEFLAG_LINK, 2, 0},
+      {"editable field", CM_TYPEFLAG_EDITABLE | CM_TYPEFLAG_SELECTION, 4, 0},
+      {"empty page menu", CM_TYPEFLAG_PAGE, 0, 0},
+  };
+  CefRefPtr<CBrContextMenuHandler> handler = new CBrContextMenuHandler();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CefRefPtr<FakeMenuModel> model = new FakeMenuModel(c.items);
+    handler->OnBeforeContextMenu(browser, browser->GetMainFrame(), new FakeMenuParams(c.flags), model);
+    EXPECT_EQ(c.clears, model->clears);
+  }
+}
+
+}  // namespace
+}  // namespace tab_tests

@@ -1,0 +1,161 @@
+// Forwarded window messages become CEF input calls on the tab's browser:
+// which call, with which event, for each message; the keyboard state is the
+// test thread's real one, the wheel's point and the capture are real.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tab/input_translation.h"
+#include "tests/parent/test_parent.h"
+#include "tests/tab/cef_threads.h"
+#include "tests/tab/fake_browser.h"
+#include "tests/tab/key_state.h"
+
+namespace tab_tests {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct Message {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+WPARAM Wheel(int delta, WORD keys = 0) { return MAKEWPARAM(keys, static_cast<WORD>(delta)); }
+
+// A browser created under the test parent's window, its view at
+// (100, 50, 800, 600) in the parent's client area.
+class InputTranslationTest : public ::testing::Test {
+ protected:
+  InputTranslationTest() {
+    lifeSpan->SetViewRect(CefRect(100, 50, 800, 600));
+    lifeSpan->OnAfterCreated(browser);
+  }
+
+  Calls Translate(const std::vector<Message>& messages) {
+    browser->ClearCalls();
+    for (const Message& m : messages) TranslateInputMessage(parent.Window(), m.message, lifeSpan, m.wParam, m.lParam);
+    return browser->Calls();
+  }
+  // The screen point of the parent's client point (x, y).
+  LPARAM ScreenAt(int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(parent.Window(), &point);
+    return At(point.x, point.y);
+  }
+
+  CefThreads threads;
+  test_parent::TestParent parent;
+  CefRefPtr<FakeBrowser> browser = new FakeBrowser(parent.Window());
+  CefRefPtr<CBrLifeSpanHandler> lifeSpan = new CBrLifeSpanHandler();
+};
+
+struct InputCase {
+  const char* name;
+  std::vector<Message> messages;
+  std::vector<int> keysDown;
+  Calls expected;
+};
+
+TEST_F(InputTranslationTest, EachMessageBecomesItsCefCall) {
+  const InputCase cases[] = {
+      {"move in the view", {{WM_MOUSEMOVE, MK_LBUTTON, At(150, 80)}}, {}, {"Move 50,30 mods=16 leave=0"}},
+      {"move left of the view", {{WM_MOUSEMOVE, 0, At(90, 80)}}, {}, {"Move -10,30 mods=0 leave=0"}},
+      {"x of 0xFFFF is -1", {{WM_MOUSEMOVE, 0, MAKELPARAM(0xFFFF, 80)}}, {}, {"Move -101,30 mods=0 leave=0"}},
+      {"left click",
+       {{WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, At(150, 80)}, {WM_LBUTTONUP, MK_SHIFT, At(151, 81)}},
+       {},
+       {"Click 50,30 mods=18 button=0 up=0 count=1", "Focus 1", "Click 51,31 mods=0 button=0 up=1 count=1"}},
+      {"right click",
+       {{WM_RBUTTONDOWN, MK_RBUTTON, At(150, 80)}, {WM_RBUTTONUP, 0, At(150, 80)}},
+       {},
+       {"Click 50,30 mods=64 button=2 up=0 count=1", "Focus 1", "Click 50,30 mods=0 button=2 up=1 count=1"}},
+      {"middle click with Alt held",
+       {{WM_MBUTTONDOWN, MK_MBUTTON, At(150, 80)}, {WM_MBUTTONUP, 0, At(150, 80)}},
+       {VK_MENU},
+       {"Click 50,30 mods=40 button=1 up=0 count=1", "Focus 1", "Click 50,30 mods=0 button=1 up=1 count=1"}},
+      {"a double click is two single clicks",
+       {{WM_LBUTTONDOWN, MK_LBUTTON, At(150, 80)},
+        {WM_LBUTTONUP, 0, At(150, 80)},
+        {WM_LBUTTONDBLCLK, MK_LBUTTON, At(150, 80)},
+        {WM_LBUTTONUP, 0, At(150, 80)}},
+       {},
+       {"Click 50,30 mods=16 button=0 up=0 count=1", "Focus 1", "Click 50,30 mods=0 button=0 up=1 count=1", "Focus 1",
+        "Click 50,30 mods=0 button=0 up=1 count=1"}},
+      {"leaving the window", {{WM_MOUSELEAVE, 0, At(150, 80)}}, {}, {"Move 0,0 mods=0 leave=1"}},
+      {"focus", {{WM_SETFOCUS, 0, 0}, {WM_KILLFOCUS, 0, 0}}, {}, {"Focus 1", "Focus 0"}},
+      {"capture lost", {{WM_CANCELMODE, 0, 0}, {WM_CAPTURECHANGED, 0, 0}}, {}, {"CaptureLost", "CaptureLost"}},
+      {"keypad enter down and up",
+       {{WM_KEYDOWN, VK_RETURN, 0x011C0001}, {WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC11C0001)}},
+       {},
+       {"Key type=0 code=13 native=18612225 sys=0 mods=512 char=0/0/0",
+        "Key type=2 code=13 native=-1055129599 sys=0 mods=512 char=0/0/0"}},
+      {"a character", {{WM_CHAR, 'a', 0x001E0001}}, {}, {"Key type=3 code=97 native=1966081 sys=0 mods=512 char=0/0/0"}},
+      {"left Alt as a system key",
+       {{WM_SYSKEYDOWN, VK_MENU, 0x20380001}},
+       {VK_MENU, VK_LMENU},
+       {"Key type=0 code=18 native=540540929 sys=1 mods=1032 char=0/0/0"}},
+      {"system key up and character",
+       {{WM_SYSKEYUP, 'X', static_cast<LPARAM>(0xE02D0001)}, {WM_SYSCHAR, 'x', 0x202D0001}},
+       {VK_MENU},
+       {"Key type=2 code=88 native=-533921791 sys=1 mods=8 char=0/0/0",
+        "Key type=3 code=120 native=539820033 sys=1 mods=8 char=0/0/0"}},
+      {"messages it does not take",
+       {{WM_LBUTTONDBLCLK, MK_LBUTTON, At(150, 80)},
+        {WM_RBUTTONDBLCLK, 0, At(150, 80)},
+        {WM_MBUTTONDBLCLK, 0, At(150, 80)},
+        {WM_XBUTTONDOWN, MAKEWPARAM(0, XBUTTON1), At(150, 80)},
+        {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1), At(150, 80)},
+        {WM_MOUSEHWHEEL, Wheel(120), ScreenAt(150, 80)},
+        {WM_DEADCHAR, '^', 0},
+        {WM_SYSDEADCHAR, '^', 0},
+        {WM_PAINT, 0, 0}},
+       {},
+       {}},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyState keys(c.keysDown);
+    EXPECT_EQ(c.expected, Translate(c.messages));
+  }
+}
+
+// The wheel's point is on the screen; it scrolls only over the parent
+// window, at the view position of that point.
+TEST_F(InputTranslationTest, TheWheelScrollsOverTheParentWindowAndShiftTurnsItSideways) {
+  parent.Show();
+  EXPECT_EQ(Calls{"Wheel 50,30 mods=0 dx=0 dy=-120"}, Translate({{WM_MOUSEWHEEL, Wheel(-120), ScreenAt(150, 80)}}));
+  {
+    KeyState shift({VK_SHIFT});
+    EXPECT_EQ(Calls{"Wheel 50,30 mods=2 dx=240 dy=0"},
+              Translate({{WM_MOUSEWHEEL, Wheel(240, MK_SHIFT), ScreenAt(150, 80)}}));
+  }
+  RECT window;
+  GetWindowRect(parent.Window(), &window);
+  EXPECT_EQ(Calls{}, Translate({{WM_MOUSEWHEEL, Wheel(-120), At(window.right + 20, window.bottom + 20)}}));
+}
+
+// The host never takes the capture; a button release ends it only when the
+// browser's window holds it.
+TEST_F(InputTranslationTest, AButtonReleaseEndsACaptureOfTheBrowsersWindowOnly) {
+  const HWND browserWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const HWND otherWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  CefRefPtr<CBrLifeSpanHandler> ownWindow = new CBrLifeSpanHandler();
+  ownWindow->OnAfterCreated(new FakeBrowser(browserWindow));
+
+  SetCapture(otherWindow);
+  TranslateInputMessage(parent.Window(), WM_LBUTTONUP, ownWindow, 0, At(1, 1));
+  EXPECT_EQ(otherWindow, GetCapture());
+  SetCapture(browserWindow);
+  TranslateInputMessage(parent.Window(), WM_LBUTTONUP, ownWindow, 0, At(1, 1));
+  EXPECT_EQ(nullptr, GetCapture());
+  DestroyWindow(otherWindow);
+  DestroyWindow(browserWindow);
+}
+
+}  // namespace
+}  // namespace tab_tests
