@@ -167,6 +167,28 @@ TEST_F(FramePipelineTest, KeepsOrderAndContentUnderLoad) {
   EXPECT_EQ(pipeline.GetCounters().pushed, uint64_t(kFrames));
 }
 
+// Two frames that arrive together, as after a stall of the engine's pipe,
+// are both decoded (side by side) and both delivered, in order: the older
+// is neither replaced while a worker is free nor lost for finishing last.
+TEST_F(FramePipelineTest, DeliversFramesThatArriveTogether) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "needs two decoding threads";
+  const int kPairs = 10;
+  std::vector<EncodedFrame> frames;
+  for (int i = 1; i <= 2 * kPairs; ++i) frames.push_back(Png(i, Numbered(i, 320, 240)));
+  FramePipeline pipeline(60, Recorder());
+  for (int pair = 0; pair < kPairs; ++pair) {
+    pipeline.Push(std::move(frames[2 * pair]));
+    pipeline.Push(std::move(frames[2 * pair + 1]));
+    std::this_thread::sleep_for(150ms);
+  }
+  ASSERT_TRUE(WaitForFrames(2 * kPairs)) << FrameCount() << " delivered";
+  for (int i = 0; i < 2 * kPairs; ++i) {
+    EXPECT_EQ(Frame(i)->timestamp, i + 1);
+    EXPECT_EQ(NumberOf(*Frame(i)), i + 1);
+  }
+  EXPECT_EQ(pipeline.GetCounters().decoded, uint64_t(2 * kPairs));
+}
+
 TEST_F(FramePipelineTest, SkipsSupersededFramesWhenTheConsumerIsSlow) {
   const int kFrames = 40;
   std::vector<EncodedFrame> frames;
