@@ -1,9 +1,11 @@
 #include <windows.h>
 
 #include "app/crash_report_hook.h"
+#include "manager/browser_mgr_impl.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   InstallCrashReportHook();
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  return 0;
+  CefRefPtr<CBrowserMgr> manager = new CBrowserMgrImpl;
+  return manager->Run(instance);
 }

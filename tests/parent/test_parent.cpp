@@ -52,6 +52,11 @@ PixelMemory& TestParent::CreatePixelMemory(int32_t browserId, size_t bytes) {
   return *memory;
 }
 
+const PixelMemory* TestParent::PixelMemoryOf(int32_t browserId) const {
+  auto memory = m_pixelMemory.find(browserId);
+  return memory == m_pixelMemory.end() ? nullptr : memory->second.get();
+}
+
 HWND TestParent::WaitForHello(DWORD timeoutMs) {
   const std::optional<Received> hello = WaitFor(NTF_HELLO, timeoutMs);
   if (hello) m_host = reinterpret_cast<HWND>(static_cast<intptr_t>(hello->Record().param1));

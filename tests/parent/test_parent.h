@@ -55,6 +55,8 @@ class TestParent {
 
   // Creates the pixel memory of `browserId`; it lives as long as the parent.
   PixelMemory& CreatePixelMemory(int32_t browserId, size_t bytes = kPixelMemoryBytes);
+  // The pixel memory created for `browserId`; null when there is none.
+  const PixelMemory* PixelMemoryOf(int32_t browserId) const;
 
   // The host's message window from the first NTF_HELLO (param1); 0 when none
   // arrives in time. Later sends without a target go to it.

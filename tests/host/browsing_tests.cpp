@@ -1,0 +1,154 @@
+// Browsing through the channel: creating browsers, loading, painting into
+// the parent's pixel memory, sizing, reloading and closing.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/host/host_session.h"
+#include "tests/support/test_server.h"
+
+using namespace host_tests;
+using namespace test_parent;
+using testing_support::TestServer;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+
+// One host for the suite; each test uses browsers of its own.
+class Browsing : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    install_ = new HostInstall;
+    host_ = new HostSession(*install_);
+  }
+  static void TearDownTestSuite() {
+    delete host_;
+    delete install_;
+  }
+  void SetUp() override { ASSERT_TRUE(host_->Started()); }
+
+  static HostInstall* install_;
+  static HostSession* host_;
+};
+
+HostInstall* Browsing::install_ = nullptr;
+HostSession* Browsing::host_ = nullptr;
+
+// How often the server was asked for `path`.
+size_t RequestsOf(const std::string& path) {
+  const std::string all = "\n" + TestServer::Get().Requests() + "\n";
+  size_t count = 0;
+  for (size_t at = all.find("\n" + path + "\n"); at != std::string::npos; at = all.find("\n" + path + "\n", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+bool LoadedWith(const std::optional<ChannelRecord>& end, int succeeded, int status, int error) {
+  return end && end->param1 == succeeded && end->param2 == status && end->x == error;
+}
+
+TEST_F(Browsing, CreatedBrowserPaintsThePageIntoThePixelMemory) {
+  TestParent& parent = host_->Parent();
+  ASSERT_TRUE(host_->CreateBrowser(7, 10, 20, 400, 300));
+  // A windowless browser's host window is the parent window.
+  const std::vector<Received> created = parent.AllReceived();
+  const auto record = std::find_if(created.begin(), created.end(), [](const Received& r) {
+    return r.id == NTF_BROWSER_CREATED && r.Record().browserId == 7;
+  });
+  ASSERT_NE(record, created.end());
+  EXPECT_EQ(record->Record().param1, static_cast<int32_t>(reinterpret_cast<intptr_t>(parent.Window())));
+
+  EXPECT_TRUE(LoadedWith(host_->Load(7, TestServer::Get().Url("/colors.html")), 1, 200, 0));
+  // Rows are packed at the view width: 400 pixels.
+  EXPECT_TRUE(host_->WaitForPixel(7, 100, 75, 400, kRed));
+  EXPECT_EQ(host_->Pixel(7, 300, 75, 400), kGreen);
+  EXPECT_EQ(host_->Pixel(7, 100, 225, 400), kBlue);
+  EXPECT_EQ(host_->Pixel(7, 300, 225, 400), kWhite);
+  EXPECT_EQ(host_->Pixel(7, 199, 149, 400), kRed);
+  EXPECT_EQ(host_->Pixel(7, 200, 150, 400), kWhite);
+}
+
+TEST_F(Browsing, EveryFrameAfterTheFirstIsNotifiedAndPosted) {
+  TestParent& parent = host_->Parent();
+  ASSERT_TRUE(host_->CreateBrowser(8, 0, 0, 300, 200));
+  ASSERT_TRUE(host_->Load(8, TestServer::Get().Url("/halves.html")));
+  ASSERT_TRUE(host_->WaitForPixel(8, 10, 10, 300, kRed));
+  // A new page repaints: its frames come as NTF_FRAME_PAINTED, each followed
+  // by the paint message 0xF700 (wParam 0, lParam 100).
+  parent.Clear();
+  ASSERT_TRUE(host_->Load(8, TestServer::Get().Url("/colors.html")));
+  auto frame = parent.WaitFor(NTF_FRAME_PAINTED, 10000, [](const Received& r) { return r.Record().browserId == 8; });
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(frame->IsFullRecord());
+  auto posted = parent.WaitForPosted(kFramePaintedMessage);
+  ASSERT_TRUE(posted);
+  EXPECT_GT(posted->sequence, frame->sequence);
+  EXPECT_EQ(posted->wParam, 0u);
+  EXPECT_EQ(posted->lParam, kFramePaintedLParam);
+}
+
+TEST_F(Browsing, LoadEndsReportTheirOwnStatusAndError) {
+  ASSERT_TRUE(host_->CreateBrowser(9, 0, 0, 200, 100));
+  EXPECT_TRUE(LoadedWith(host_->Load(9, TestServer::Get().Url("/colors.html")), 1, 200, 0));
+  EXPECT_TRUE(LoadedWith(host_->Load(9, TestServer::Get().Url("/status/404")), 0, 404, 0));
+  const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::UnusedPort()) + "/";
+  const auto failed = host_->Load(9, refused);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->param1, 0);
+  EXPECT_EQ(failed->x, -102);  // ERR_CONNECTION_REFUSED
+  // A later good load carries no old error.
+  EXPECT_TRUE(LoadedWith(host_->Load(9, TestServer::Get().Url("/colors.html")), 1, 200, 0));
+}
+
+TEST_F(Browsing, MovingTheBrowserResizesItsView) {
+  ASSERT_TRUE(host_->CreateBrowser(10, 0, 0, 400, 300));
+  ASSERT_TRUE(host_->Load(10, TestServer::Get().Url("/halves.html")));
+  ASSERT_TRUE(host_->WaitForPixel(10, 250, 10, 400, kGreen));
+  host_->Parent().Send(cmd::MoveBrowser(10, 5, 5, 300, 100));
+  // At 300 pixels wide the halves meet at 150, and rows are 300 pixels long.
+  // (At the old width, this pixel's offset lay in the green half.)
+  EXPECT_TRUE(host_->WaitForPixel(10, 140, 50, 300, kRed));
+  EXPECT_EQ(host_->Pixel(10, 160, 50, 300), kGreen);
+  EXPECT_EQ(host_->Pixel(10, 299, 99, 300), kGreen);
+  EXPECT_EQ(host_->Pixel(10, 0, 0, 300), kRed);
+}
+
+TEST_F(Browsing, ReloadLoadsThePageAgainWithAndWithoutTheCache) {
+  ASSERT_TRUE(host_->CreateBrowser(11, 0, 0, 200, 100));
+  const std::string page = "/colors.html?reload";
+  ASSERT_TRUE(host_->Load(11, TestServer::Get().Url(page)));
+  for (bool ignoreCache : {false, true}) {
+    const size_t before = RequestsOf(page);
+    host_->Parent().Send(cmd::Reload(11, ignoreCache));
+    EXPECT_TRUE(host_->Parent().WaitFor(NTF_LOAD_END, 10000,
+                                        [](const Received& r) { return r.Record().browserId == 11; }))
+        << ignoreCache;
+    EXPECT_EQ(RequestsOf(page), before + 1) << ignoreCache;
+  }
+}
+
+TEST_F(Browsing, ClosedBrowsersAndUnknownIdsDoNothing) {
+  TestParent& parent = host_->Parent();
+  ASSERT_TRUE(host_->CreateBrowser(12, 0, 0, 200, 100));
+  ASSERT_TRUE(host_->Load(12, TestServer::Get().Url("/colors.html")));
+  parent.Send(cmd::CloseBrowser(12));
+  Sleep(500);
+  parent.Clear();
+  parent.Send(cmd::LoadUrl(12, TestServer::Get().Url("/halves.html")));
+  parent.Send(cmd::LoadUrl(99, TestServer::Get().Url("/halves.html")));
+  parent.Send(cmd::Reload(99, false));
+  parent.Send(cmd::MoveBrowser(98, 0, 0, 10, 10));  // makes a tab without a browser
+  parent.Send(cmd::InputEvent(98, WM_LBUTTONDOWN, MK_LBUTTON, 0));
+  EXPECT_FALSE(parent.WaitFor(NTF_LOAD_END, 2000));
+  EXPECT_EQ(parent.CountOf(NTF_FRAME_PAINTED), 0u);
+  // The host still answers.
+  ASSERT_TRUE(host_->CreateBrowser(13, 0, 0, 200, 100));
+  EXPECT_TRUE(LoadedWith(host_->Load(13, TestServer::Get().Url("/colors.html")), 1, 200, 0));
+}
+
+}  // namespace

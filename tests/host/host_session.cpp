@@ -1,0 +1,68 @@
+#include "tests/host/host_session.h"
+
+namespace host_tests {
+
+using namespace test_parent;
+
+HostSession::HostSession(HostInstall& install, const std::vector<std::wstring>& args) : m_install(install) {
+  std::vector<std::wstring> all{L"--cache=" + install.CacheDir()};
+  all.insert(all.end(), args.begin(), args.end());
+  if (m_parent.Launch(install.Exe(), all)) m_parent.WaitForHello(60000);
+}
+
+HostSession::~HostSession() {
+  if (m_parent.Program().Running()) Quit();
+}
+
+bool HostSession::CreateBrowser(int32_t browserId, int x, int y, int width, int height) {
+  m_parent.CreatePixelMemory(browserId);
+  m_parent.Send(cmd::CreateBrowser(browserId, m_parent.Window(), "", x, y, width, height));
+  return m_parent
+      .WaitFor(NTF_BROWSER_CREATED, 30000, [&](const Received& r) { return r.Record().browserId == browserId; })
+      .has_value();
+}
+
+std::optional<ChannelRecord> HostSession::Load(int32_t browserId, const std::string& url, DWORD timeoutMs) {
+  m_parent.Send(cmd::LoadUrl(browserId, url));
+  auto end = m_parent.WaitFor(NTF_LOAD_END, timeoutMs, [&](const Received& r) { return r.Record().browserId == browserId; });
+  if (!end) return std::nullopt;
+  return end->Record();
+}
+
+bool HostSession::WaitForTitle(int32_t browserId, const std::string& title, DWORD timeoutMs) {
+  return m_parent
+      .WaitFor(NTF_TITLE_CHANGED, timeoutMs,
+               [&](const Received& r) { return r.Record().browserId == browserId && r.Text() == title; })
+      .has_value();
+}
+
+void HostSession::Input(int32_t browserId, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_parent.Send(cmd::InputEvent(browserId, message, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam)));
+}
+
+bool HostSession::WaitForFrame(int32_t browserId, DWORD timeoutMs) {
+  return m_parent
+      .WaitFor(NTF_FRAME_PAINTED, timeoutMs, [&](const Received& r) { return r.Record().browserId == browserId; })
+      .has_value();
+}
+
+uint32_t HostSession::Pixel(int32_t browserId, int x, int y, int width) {
+  const PixelMemory* memory = m_parent.PixelMemoryOf(browserId);
+  return memory ? memory->PixelAt(x, y, width) : 0;
+}
+
+bool HostSession::WaitForPixel(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (Pixel(browserId, x, y, width) != argb) {
+    if (GetTickCount64() > deadline) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+std::optional<DWORD> HostSession::Quit(DWORD timeoutMs) {
+  m_parent.Send(cmd::Quit());
+  return m_parent.Program().WaitForExit(timeoutMs);
+}
+
+}  // namespace host_tests

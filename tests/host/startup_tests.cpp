@@ -1,0 +1,179 @@
+// The host's start and end, seen from a real parent: the message window,
+// the parent window switch, the quit path and the parent's end.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/host_session.h"
+#include "tests/parent/child_process.h"
+#include "tests/support/child_mode.h"
+#include "tests/support/test_server.h"
+
+using namespace host_tests;
+using namespace test_parent;
+
+namespace {
+
+// The message-only window of class "MsgWnd" that process `pid` owns.
+HWND MessageWindowOf(DWORD pid) {
+  for (HWND window = nullptr; (window = FindWindowExW(HWND_MESSAGE, window, L"MsgWnd", nullptr));) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == pid) return window;
+  }
+  return nullptr;
+}
+
+// Positions of `lines` in `log`, in order; false when one is missing or out
+// of order.
+bool InOrder(const std::wstring& log, const std::vector<std::wstring>& lines) {
+  size_t from = 0;
+  for (const std::wstring& line : lines) {
+    from = log.find(L"]:" + line + L"\r\n", from);
+    if (from == std::wstring::npos) return false;
+  }
+  return true;
+}
+
+TEST(HostStart, AnnouncesItsMessageOnlyWindow) {
+  HostInstall install;
+  HostSession host(install);
+  ASSERT_TRUE(host.Started());
+  const HWND window = host.Parent().Host();
+  EXPECT_EQ(window, MessageWindowOf(host.Parent().Program().Id()));
+  wchar_t className[32] = L"";
+  GetClassNameW(window, className, 32);
+  EXPECT_STREQ(className, L"MsgWnd");
+  // Only the host's first record came so far, and it is a full one.
+  const std::vector<Received> all = host.Parent().AllReceived();
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.front().id, NTF_HELLO);
+  EXPECT_TRUE(all.front().IsFullRecord());
+}
+
+TEST(HostStart, QuitFlushesCookiesAndEndsWithExitCodeZero) {
+  HostInstall install;
+  HostSession host(install);
+  ASSERT_TRUE(host.Started());
+  EXPECT_EQ(host.Quit(), std::optional<DWORD>(0));
+  EXPECT_TRUE(InOrder(install.LogText(), {L"StartGuard!", L"Exit!", L"FlushStore!", L"Write cookie Complete!!",
+                                          L"Quit Process", L"Shutdown!"}))
+      << testing_support::Narrow(install.LogText());
+}
+
+TEST(HostStart, ADeadParentWindowEndsTheHostAtOnce) {
+  HWND dead = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  DestroyWindow(dead);
+  HostInstall install;
+  ChildProcess host;
+  ASSERT_TRUE(host.Start(install.Exe(), {L"--hPWnd=" + std::to_wstring(reinterpret_cast<intptr_t>(dead)),
+                                         L"--cache=" + install.CacheDir()}));
+  EXPECT_EQ(host.WaitForExit(30000), std::optional<DWORD>(0));
+  EXPECT_EQ(install.LogText().find(L"StartGuard!"), std::wstring::npos);
+}
+
+// Without a parent window (no switch, or 0), the host runs until its own
+// window gets WM_CMD_QUIT.
+TEST(HostStart, WithoutAParentRunsUntilItsWindowIsToldToQuit) {
+  for (const wchar_t* parentSwitch : {L"", L"--hPWnd=0"}) {
+    HostInstall install;
+    ChildProcess host;
+    std::vector<std::wstring> args{L"--cache=" + install.CacheDir()};
+    if (*parentSwitch) args.push_back(parentSwitch);
+    ASSERT_TRUE(host.Start(install.Exe(), args));
+    HWND window = nullptr;
+    for (int i = 0; i < 400 && !(window = MessageWindowOf(host.Id())); ++i) Sleep(50);
+    ASSERT_TRUE(window) << "no message window";
+    EXPECT_FALSE(host.WaitForExit(1000)) << "ended without being told";
+    PostMessageW(window, WM_CMD_QUIT, 0, 0);
+    EXPECT_EQ(host.WaitForExit(20000), std::optional<DWORD>(0));
+  }
+}
+
+}  // namespace
+
+// A parent of its own, in a process the test can end: starts the host
+// (args: host exe, cache folder) under its window and writes the host's
+// process id to a file (third arg) once the host has said hello.
+TEST_CHILD_MODE(parent_of_host) {
+  TestParent parent;
+  if (!parent.Launch(args.at(0), {L"--cache=" + args.at(1)}) || !parent.WaitForHello(20000)) return 2;
+  testing_support::WriteTextFile(args.at(2), std::to_string(parent.Program().Id()));
+  Sleep(INFINITE);
+  return 0;
+}
+
+namespace {
+
+TEST(HostStart, EndsWhenTheParentProcessEnds) {
+  HostInstall install;
+  const std::wstring pidFile = install.Dir() + L"\\host.pid";
+  ChildProcess parent;
+  ASSERT_TRUE(parent.Start(testing_support::SelfPath(),
+                           {L"--child=parent_of_host", install.Exe(), install.CacheDir(), pidFile}));
+  DWORD hostId = 0;
+  for (int i = 0; i < 600 && hostId == 0 && parent.Running(); ++i) {
+    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(pidFile);
+    hostId = strtoul(std::string(bytes.begin(), bytes.end()).c_str(), nullptr, 10);
+    if (hostId == 0) Sleep(50);
+  }
+  ASSERT_NE(hostId, 0u) << "the parent did not start the host";
+  HANDLE host = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, hostId);
+  ASSERT_TRUE(host);
+
+  parent.Terminate();
+  EXPECT_EQ(WaitForSingleObject(host, 20000), WAIT_OBJECT_0);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(host, &exitCode);
+  CloseHandle(host);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_TRUE(InOrder(install.LogText(), {L"DoMainProcessQuit!", L"Exit!", L"Shutdown!"}))
+      << testing_support::Narrow(install.LogText());
+}
+
+// The user's language as pages see it: "en-US" for English (United States).
+std::string UserLanguage() {
+  const LCID locale = MAKELCID(GetUserDefaultLangID(), SORT_DEFAULT);
+  char language[100] = "", country[100] = "";
+  GetLocaleInfoA(locale, LOCALE_SISO639LANGNAME, language, 100);
+  GetLocaleInfoA(locale, LOCALE_SISO3166CTRYNAME, country, 100);
+  return std::string(language) + "-" + country;
+}
+
+TEST(HostStart, PagesSeeTheLanguageOfTheSwitchOrOfTheUser) {
+  const struct {
+    std::vector<std::wstring> args;
+    std::string languages;
+  } cases[] = {{{L"--language=fr_FR"}, "fr-FR"}, {{L"--language="}, UserLanguage()}, {{}, UserLanguage()}};
+  for (const auto& c : cases) {
+    HostInstall install;
+    HostSession host(install, c.args);
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(host.CreateBrowser(3, 0, 0, 100, 100));
+    ASSERT_TRUE(host.Load(3, testing_support::TestServer::Get().Url("/language.html")));
+    EXPECT_TRUE(host.WaitForTitle(3, "language " + c.languages)) << c.languages;
+  }
+}
+
+// Only a ShowDevTool value that reads as exactly 1 opens the developer tools
+// of every new browser (this engine logs the request).
+TEST(HostStart, DeveloperToolsOpenWithEveryBrowserOnlyForShowDevToolOne) {
+  const struct {
+    const wchar_t* value;
+    bool opens;
+  } cases[] = {{L"1", true}, {L"2", false}, {L"yes", false}, {L"", false}};
+  for (const auto& c : cases) {
+    HostInstall install;
+    HostSession host(install, {std::wstring(L"--ShowDevTool=") + c.value});
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(host.CreateBrowser(4, 0, 0, 100, 100));
+    ASSERT_TRUE(host.Quit());
+    EXPECT_EQ(install.LogText().find(L"ShowDevTools") != std::wstring::npos, c.opens)
+        << testing_support::Narrow(c.value);
+  }
+}
+
+}  // namespace
