@@ -1,5 +1,6 @@
 #include "runtime/frames/image_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -29,30 +30,21 @@ struct StbFree {
   void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
-// c * a / 255, rounded, as Skia premultiplies.
-inline uint32_t MulDiv255(uint32_t c, uint32_t a) {
-  const uint32_t product = c * a + 128;
-  return (product + (product >> 8)) >> 8;
-}
-
-// RGBA straight alpha (as stb gives it) to premultiplied BGRA; true when
-// every alpha is 255.
+// The engine's screencast images already hold premultiplied colour (what
+// the compositor paints): RGBA as stb gives it becomes BGRA, each colour
+// limited to its alpha so that a lossy or foreign image cannot break the
+// premultiplied form. True when every alpha is 255.
 bool ToPremultipliedBgra(const stbi_uc* rgba, size_t pixels, uint8_t* bgra) {
   uint32_t all_alpha = 0xFF;
   for (size_t i = 0; i < pixels; ++i) {
-    uint32_t p;
-    std::memcpy(&p, rgba + i * 4, 4);
-    const uint32_t a = p >> 24;
+    const stbi_uc* in = rgba + i * 4;
+    const uint8_t a = in[3];
     all_alpha &= a;
-    uint32_t out;
-    if (a == 0xFF) {
-      out = (p & 0xFF00FF00) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
-    } else {
-      const uint32_t r = MulDiv255(p & 0xFF, a), g = MulDiv255((p >> 8) & 0xFF, a),
-                     b = MulDiv255((p >> 16) & 0xFF, a);
-      out = b | g << 8 | r << 16 | a << 24;
-    }
-    std::memcpy(bgra + i * 4, &out, 4);
+    uint8_t* out = bgra + i * 4;
+    out[0] = std::min(in[2], a);
+    out[1] = std::min(in[1], a);
+    out[2] = std::min(in[0], a);
+    out[3] = a;
   }
   return all_alpha == 0xFF;
 }

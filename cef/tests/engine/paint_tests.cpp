@@ -33,14 +33,9 @@ TEST(PaintTest, ATransparentPageKeepsItsAlphaPremultiplied) {
   EXPECT_EQ(400, client->frameWidth);
   EXPECT_EQ(300, client->frameHeight);
   EXPECT_EQ(0xFF00FF00u, client->Pixel(50, 150));
-  // Half-transparent blue: alpha half, and premultiplied colour never
-  // above its alpha. (The engine's screencast PNGs already carry
-  // premultiplied colour; README.md says what that does to such pixels.)
+  // Half-transparent blue, premultiplied: blue as strong as its alpha.
   const uint32_t blue = client->Pixel(150, 50);
-  EXPECT_TRUE(Near(blue >> 24, 0x80, 2)) << std::hex << blue;
-  EXPECT_LE(blue & 0xFF, blue >> 24) << std::hex << blue;
-  EXPECT_GT(blue & 0xFF, 0u) << std::hex << blue;
-  EXPECT_EQ(0u, blue & 0x00FFFF00) << std::hex << blue;
+  EXPECT_TRUE(Near(blue, 0x80000080, 2)) << std::hex << blue;
   // Nothing drawn: nothing at all.
   EXPECT_EQ(0u, client->Pixel(300, 250));
   EXPECT_TRUE(client->AllOnExpectedThread());

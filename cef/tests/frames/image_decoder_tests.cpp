@@ -11,22 +11,23 @@ namespace {
 using cef_frames::DecodeImage;
 using cef_frames::PaintedFrame;
 
-// One PNG holding a column per colour: straight RGBA in, premultiplied BGRA
-// expected back, rounded as c * a / 255.
-TEST(ImageDecoder, PngComesOutPremultipliedWithItsAlpha) {
+// One PNG holding a column per colour. The engine's images carry
+// premultiplied colour: it comes back as it was, with no colour above its
+// alpha.
+TEST(ImageDecoder, PngKeepsItsPremultipliedColourAndAlpha) {
   const struct {
-    uint32_t straight;
+    uint32_t stored;
     uint32_t premultiplied;
   } cases[] = {
       {0xFF102030, 0xFF102030},  // opaque: unchanged
-      {0x80FF8040, 0x80804020},  // half: 255*128/255=128, 128*128/255=64.25, 64*128/255=32.1
-      {0x01FFFFFF, 0x01010101},
-      {0x00FF00FF, 0x00000000},  // transparent: no colour left
-      {0xC8646464, 0xC84E4E4E},  // 100*200/255 = 78.4
+      {0x80804020, 0x80804020},  // half-transparent: as it was
+      {0x01010101, 0x01010101},
+      {0x00FF00FF, 0x00000000},  // transparent: no colour can stay
+      {0xC8FF4E10, 0xC8C84E10},  // red above its alpha: limited to it
   };
   const int kColumns = std::size(cases);
   Image image(kColumns, 3, 0);
-  for (int i = 0; i < kColumns; ++i) image.Fill({i, 0, 1, 3}, cases[i].straight);
+  for (int i = 0; i < kColumns; ++i) image.Fill({i, 0, 1, 3}, cases[i].stored);
 
   PaintedFrame frame;
   ASSERT_TRUE(DecodeImage(EncodePng(image), frame));
@@ -37,7 +38,7 @@ TEST(ImageDecoder, PngComesOutPremultipliedWithItsAlpha) {
   for (int i = 0; i < kColumns; ++i)
     for (int y = 0; y < 3; ++y)
       EXPECT_EQ(PixelAt(frame.bgra, kColumns, i, y), cases[i].premultiplied)
-          << std::hex << cases[i].straight << " row " << y;
+          << std::hex << cases[i].stored << " row " << y;
 }
 
 TEST(ImageDecoder, OpaquePngAndJpegAreOpaqueAndKeepTheirLayout) {
