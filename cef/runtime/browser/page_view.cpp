@@ -1,5 +1,6 @@
 #include "runtime/browser/page_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,10 +20,11 @@ constexpr int kOpaqueFramesForJpeg = 3;
 constexpr int64_t kProbeIntervalMs = 1000;
 constexpr double kProbeScale = 0.25;
 // A page that shows nothing new after being sized still gets its first
-// frame after this long; the screencast is restarted a few times, should
-// its first frame not come.
+// frame: when none has come after this long, the screencast is restarted,
+// and again, waiting longer each time (a busy engine may take seconds to
+// take a new size), until a frame comes.
 constexpr int64_t kFirstFrameWaitMs = 300;
-constexpr int kFirstFrameAttempts = 10;
+constexpr int64_t kFirstFrameLongestWaitMs = 2000;
 
 }  // namespace
 
@@ -57,7 +59,7 @@ void PageView::Resize() {
   pixelHeight_ = static_cast<int>(std::lround(view.height * scale));
   pipeline_->Reset(pixelWidth_, pixelHeight_);
   StartScreencast();
-  PaintSoon(kFirstFrameAttempts);
+  PaintSoon(kFirstFrameWaitMs);
 }
 
 void PageView::StartScreencast() {
@@ -82,7 +84,7 @@ void PageView::SetHidden(bool hidden) {
   } else if (!hidden) {
     pipeline_->Reset(pixelWidth_, pixelHeight_);
     StartScreencast();
-    PaintSoon(kFirstFrameAttempts);
+    PaintSoon(kFirstFrameWaitMs);
   }
 }
 
@@ -94,17 +96,17 @@ void PageView::Invalidate() {
   StartScreencast();
 }
 
-void PageView::PaintSoon(int attempts) {
+void PageView::PaintSoon(int64_t waitMs) {
   const uint64_t paintsBefore = paints_;
   CefRefPtr<BrowserImpl> browser = browser_;
   PostToThread(
       TID_UI,
-      [this, browser, paintsBefore, attempts] {
+      [this, browser, paintsBefore, waitMs] {
         if (paints_ != paintsBefore || stopped_ || hidden_) return;
         Invalidate();
-        if (attempts > 1) PaintSoon(attempts - 1);
+        PaintSoon(std::min(waitMs * 2, kFirstFrameLongestWaitMs));
       },
-      kFirstFrameWaitMs);
+      waitMs);
 }
 
 void PageView::Stop() {

@@ -40,9 +40,9 @@ class PageView {
   void StartScreencast();
   void Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame);
   void Paint(const cef_frames::PaintedFrame& frame);
-  // Makes sure that a frame is painted soon, restarting the screencast up
-  // to `attempts` times while none comes.
-  void PaintSoon(int attempts);
+  // Makes sure that a frame is painted: restarts the screencast when none
+  // has come after `waitMs`, and again, waiting longer each time.
+  void PaintSoon(int64_t waitMs);
   void ChooseFormat(bool opaqueFrame);
   void ProbeTransparency();
   void OnProbe(bool opaque);
