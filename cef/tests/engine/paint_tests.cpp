@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "support/engine_session.h"
@@ -72,7 +73,10 @@ TEST(PaintTest, ATransparentBrowserOnAnOpaquePageTakesJpegUntilThePageTurnsTrans
   ASSERT_TRUE(PumpUntil([&] { return client->title == "transparent now"; }));
   // Within the probe's second and a frame, alpha is back where nothing is.
   EXPECT_TRUE(PumpUntil([&] { return client->Pixel(300, 250) == 0; }, 5000)) << std::hex << client->Pixel(300, 250);
-  EXPECT_TRUE(Near(client->Pixel(110, 110), 0xFFFF0000, 2)) << std::hex << client->Pixel(110, 110);
+  // The box shows on the transparent page (the engine may first send a frame
+  // of the page without it, as its layers change).
+  EXPECT_TRUE(PumpUntil([&] { return Near(client->Pixel(110, 110), 0xFFFF0000, 2); }, 3000))
+      << std::hex << client->Pixel(110, 110);
   CloseTestBrowser(client, browser);
 }
 
@@ -106,7 +110,11 @@ TEST(PaintTest, WasResizedAsksTheViewAgainAndPaintsTheNewSize) {
   ASSERT_TRUE(PumpUntil([&] { return client->frameWidth == 640 && client->frameHeight == 480; }))
       << client->frameWidth << "x" << client->frameHeight;
   EXPECT_EQ(0xFFFF0000u, client->Pixel(50, 50));
-  EXPECT_EQ(CefRect(0, 0, 640, 480), client->dirtyHistory.back()[0]);
+  // The first frame of the new size is whole (later ones may be partial).
+  const auto firstOfNewSize = std::find(client->sizeHistory.begin(), client->sizeHistory.end(), CefSize(640, 480));
+  ASSERT_NE(firstOfNewSize, client->sizeHistory.end());
+  EXPECT_EQ(std::vector<CefRect>{CefRect(0, 0, 640, 480)},
+            client->dirtyHistory[firstOfNewSize - client->sizeHistory.begin()]);
   CloseTestBrowser(client, browser);
 }
 

@@ -95,6 +95,7 @@ void TestClient::OnPaint(CefRefPtr<CefBrowser>, PaintElementType type, const Rec
   frameHeight = height;
   pixels.assign(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + width * height * 4);
   dirtyHistory.push_back(dirtyRects);
+  sizeHistory.push_back(CefSize(width, height));
 }
 
 void TestClient::OnCursorChange(CefRefPtr<CefBrowser>, CefCursorHandle cursor, CursorType type, const CefCursorInfo&) {

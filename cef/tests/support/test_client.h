@@ -83,6 +83,7 @@ class TestClient : public CefClient,
   int frameHeight = 0;
   int paints = 0;
   std::vector<std::vector<CefRect>> dirtyHistory;
+  std::vector<CefSize> sizeHistory;  // the frame size of each paint
   double scrollY = 0;
 
   // What OnBeforePopup saw, on TID_IO.
