@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "tests/host/host_session.h"
+#include "tests/host/shared_host.h"
 #include "tests/support/test_server.h"
 
 using namespace host_tests;
@@ -18,25 +18,7 @@ namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 
-// One host for the suite; each test uses browsers of its own.
-class Browsing : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    install_ = new HostInstall;
-    host_ = new HostSession(*install_);
-  }
-  static void TearDownTestSuite() {
-    delete host_;
-    delete install_;
-  }
-  void SetUp() override { ASSERT_TRUE(host_->Started()); }
-
-  static HostInstall* install_;
-  static HostSession* host_;
-};
-
-HostInstall* Browsing::install_ = nullptr;
-HostSession* Browsing::host_ = nullptr;
+class Browsing : public SharedHost {};
 
 // How often the server was asked for `path`.
 size_t RequestsOf(const std::string& path) {

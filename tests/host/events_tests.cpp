@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "include/internal/cef_types.h"
-#include "tests/host/host_session.h"
+#include "tests/host/shared_host.h"
 #include "tests/support/test_server.h"
 
 using namespace host_tests;
@@ -14,24 +14,7 @@ using testing_support::TestServer;
 
 namespace {
 
-class Events : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    install_ = new HostInstall;
-    host_ = new HostSession(*install_);
-  }
-  static void TearDownTestSuite() {
-    delete host_;
-    delete install_;
-  }
-  void SetUp() override { ASSERT_TRUE(host_->Started()); }
-
-  static HostInstall* install_;
-  static HostSession* host_;
-};
-
-HostInstall* Events::install_ = nullptr;
-HostSession* Events::host_ = nullptr;
+class Events : public SharedHost {};
 
 // Text reaches the parent in the host thread's ANSI code page.
 std::string Ansi(const std::wstring& text) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/host/host_session.h"
+#include "tests/host/shared_host.h"
 #include "tests/support/test_server.h"
 
 using namespace host_tests;
@@ -19,19 +19,13 @@ constexpr int kViewX = 10, kViewY = 20, kWidth = 400, kHeight = 300;
 
 LPARAM At(int viewX, int viewY) { return MAKELPARAM(kViewX + viewX, kViewY + viewY); }
 
-class Input : public ::testing::Test {
+class Input : public SharedHost {
  protected:
   static void SetUpTestSuite() {
-    install_ = new HostInstall;
-    host_ = new HostSession(*install_);
+    SharedHost::SetUpTestSuite();
     // The wheel is taken only over the parent's window.
     host_->Parent().Show();
   }
-  static void TearDownTestSuite() {
-    delete host_;
-    delete install_;
-  }
-  void SetUp() override { ASSERT_TRUE(host_->Started()); }
 
   void Open(int32_t id, const std::string& page) {
     ASSERT_TRUE(host_->CreateBrowser(id, kViewX, kViewY, kWidth, kHeight));
@@ -47,13 +41,7 @@ class Input : public ::testing::Test {
     host_->Input(id, WM_CHAR, static_cast<WPARAM>(c), 0x00000001);
     host_->Input(id, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
   }
-
-  static HostInstall* install_;
-  static HostSession* host_;
 };
-
-HostInstall* Input::install_ = nullptr;
-HostSession* Input::host_ = nullptr;
 
 TEST_F(Input, AForwardedClickPressesThePagesButton) {
   Open(21, "/input.html");
