@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "utils/command_line_quote.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -61,23 +63,6 @@ void WriteFileBytes(const std::wstring& path, const void* data, size_t size) {
 
 void WriteTextFile(const std::wstring& path, const std::string& text) { WriteFileBytes(path, text.data(), text.size()); }
 
-std::wstring QuoteArgument(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
-  std::wstring quoted = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
-}
-
 ChildResult RunProcess(const std::wstring& exe, const std::vector<std::wstring>& args, DWORD timeoutMs) {
   ChildResult result;
   SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
@@ -120,8 +105,8 @@ ChildResult RunProcess(const std::wstring& exe, const std::vector<std::wstring>&
 }
 
 std::wstring CommandLineFor(const std::wstring& exe, const std::vector<std::wstring>& args) {
-  std::wstring commandLine = QuoteArgument(exe);
-  for (const std::wstring& arg : args) commandLine += L" " + QuoteArgument(arg);
+  std::wstring commandLine = utils::QuoteCommandLineArgument(exe);
+  for (const std::wstring& arg : args) commandLine += L" " + utils::QuoteCommandLineArgument(arg);
   return commandLine;
 }
 

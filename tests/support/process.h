@@ -31,9 +31,6 @@ std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const void* data, size_t size);
 void WriteTextFile(const std::wstring& path, const std::string& text);
 
-// Quotes one argument for a Windows command line.
-std::wstring QuoteArgument(const std::wstring& argument);
-
 struct ChildResult {
   DWORD exitCode = 0;
   std::string output;  // what the child wrote to its standard output

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/util/windows_quote.h"
+#include "utils/command_line_quote.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class CommandLine : public CefCommandLine {
   }
   CefString GetCommandLineString() override {
     std::wstring line;
-    for (const auto& arg : Argv()) line += (line.empty() ? L"" : L" ") + cef_runtime::QuoteWindowsArgument(arg);
+    for (const auto& arg : Argv()) line += (line.empty() ? L"" : L" ") + utils::QuoteCommandLineArgument(arg);
     return line;
   }
   CefString GetProgram() override { return program_; }

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "runtime/engine/engine_process.h"
-#include "runtime/util/windows_quote.h"
+#include "utils/command_line_quote.h"
 #include "utils/log.h"
 
 namespace cef_runtime {
@@ -39,8 +39,8 @@ std::optional<EngineProcess> LaunchEngineOnWindows(const EngineLaunch& launch) {
   }
   SetHandleInformation(hostWrites, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(hostReads, HANDLE_FLAG_INHERIT, 0);
-  std::wstring commandLine = QuoteWindowsArgument(launch.executable);
-  for (const auto& value : launch.switches) commandLine += L" " + QuoteWindowsArgument(value);
+  std::wstring commandLine = utils::QuoteCommandLineArgument(launch.executable);
+  for (const auto& value : launch.switches) commandLine += L" " + utils::QuoteCommandLineArgument(value);
   auto block = DescriptorBlock(engineReads, engineWrites);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);

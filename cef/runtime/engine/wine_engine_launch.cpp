@@ -3,7 +3,7 @@
 #include "include/internal/cef_string.h"
 #include "runtime/engine/engine_process.h"
 #include "runtime/engine/wine_paths.h"
-#include "runtime/util/windows_quote.h"
+#include "utils/command_line_quote.h"
 #include "utils/log.h"
 
 namespace cef_runtime {
@@ -62,7 +62,7 @@ std::optional<EngineProcess> LaunchEngineUnderWine(const EngineLaunch& launch) {
   const std::string fifos = FreshFifoDirectory();
   const auto fifoDir = WindowsPathOf(fifos);
   if (!fifoDir) return std::nullopt;
-  std::wstring commandLine = L"/bin/sh -c " + QuoteWindowsArgument(CefString(StartScript(launch, fifos)).ToWString());
+  std::wstring commandLine = L"/bin/sh -c " + utils::QuoteCommandLineArgument(CefString(StartScript(launch, fifos)).ToWString());
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};

@@ -2,10 +2,10 @@
 
 #include <string>
 
-namespace cef_runtime {
+namespace utils {
 
 // Quotes one argument of a Windows command line so that
 // CommandLineToArgvW reads it back unchanged.
-std::wstring QuoteWindowsArgument(const std::wstring& argument);
+std::wstring QuoteCommandLineArgument(const std::wstring& argument);
 
-}  // namespace cef_runtime
+}  // namespace utils

@@ -1,8 +1,8 @@
-#include "runtime/util/windows_quote.h"
+#include "utils/command_line_quote.h"
 
-namespace cef_runtime {
+namespace utils {
 
-std::wstring QuoteWindowsArgument(const std::wstring& argument) {
+std::wstring QuoteCommandLineArgument(const std::wstring& argument) {
   if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
   std::wstring quoted = L"\"";
   size_t backslashes = 0;
@@ -21,4 +21,4 @@ std::wstring QuoteWindowsArgument(const std::wstring& argument) {
   return quoted + L"\"";
 }
 
-}  // namespace cef_runtime
+}  // namespace utils
