@@ -13,7 +13,7 @@
 #include <iterator>
 
 #include "channel/account_cookies.h"
-#include "tests/channel/center_process.h"
+#include "tests/channel/shared_center.h"
 #include "tests/channel/expected_calls.h"
 
 using namespace test_parent;
@@ -65,19 +65,8 @@ std::vector<ExpectedCall> CallsFor(ULONG_PTR id, const FilledPayload& p) {
   }
 }
 
-class CenterBadInput : public ::testing::Test {
+class CenterBadInput : public SharedCenterWithBaseline {
  protected:
-  static void SetUpTestSuite() { center_ = new CenterProcess(); }
-  static void TearDownTestSuite() {
-    delete center_;
-    center_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(center_->Ready()) << "the child with the message center did not start";
-    baseline_ = center_->Barrier();
-    ASSERT_TRUE(baseline_);
-    center_->TakeCalls();
-  }
   void TearDown() override {
     if (!center_->Ready()) return;
     // Whatever came before, the center still answers correctly.
@@ -91,12 +80,7 @@ class CenterBadInput : public ::testing::Test {
     EXPECT_TRUE(center_->Barrier());
     return center_->TakeCalls();
   }
-
-  static CenterProcess* center_;
-  std::optional<int64_t> baseline_;
 };
-
-CenterProcess* CenterBadInput::center_ = nullptr;
 
 constexpr ULONG_PTR kInboundIds[] = {109, 110, 117, 118, 119, 120, 121, 123, 124, 125, 126, 139};
 constexpr int32_t kAAAA = 0x41414141;

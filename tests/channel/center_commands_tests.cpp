@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "channel/account_cookies.h"
-#include "tests/channel/center_process.h"
+#include "tests/channel/shared_center.h"
 #include "tests/channel/expected_calls.h"
 
 using namespace test_parent;
@@ -22,32 +22,15 @@ const std::wstring kDomain = L"account.localhost";
 
 std::wstring Handle(HWND window) { return std::to_wstring(reinterpret_cast<intptr_t>(window)); }
 
-class CenterCommands : public ::testing::Test {
+class CenterCommands : public SharedCenterWithBaseline {
  protected:
-  static void SetUpTestSuite() { center_ = new CenterProcess(); }
-  static void TearDownTestSuite() {
-    delete center_;
-    center_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(center_->Ready()) << "the child with the message center did not start";
-    baseline_ = center_->Barrier();
-    ASSERT_TRUE(baseline_);
-    center_->TakeCalls();
-  }
-
   // Sends `command`, waits until the child has run it, and returns its calls.
   std::vector<ManagerCall> Run(const Command& command) {
     EXPECT_EQ(center_->Send(command), 0);
     EXPECT_EQ(center_->Barrier(), baseline_) << "heap blocks left behind by id " << command.id;
     return center_->TakeCalls();
   }
-
-  static CenterProcess* center_;
-  std::optional<int64_t> baseline_;
 };
-
-CenterProcess* CenterCommands::center_ = nullptr;
 
 TEST_F(CenterCommands, EachCommandEndsInItsManagerOperations) {
   const HWND parent = center_->Parent().Window();

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "tests/channel/center_process.h"
+#include "tests/channel/shared_center.h"
 
 using namespace center_probe;
 using namespace test_parent;
@@ -47,25 +47,14 @@ std::string FirstDifference(const std::vector<uint8_t>& actual, const std::vecto
   return "none";
 }
 
-class CenterNotifications : public ::testing::Test {
+class CenterNotifications : public SharedCenter {
  protected:
-  static void SetUpTestSuite() { center_ = new CenterProcess(); }
-  static void TearDownTestSuite() {
-    delete center_;
-    center_ = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(center_->Ready()) << "the child with the message center did not start"; }
-
   // Has the child send one notification and returns it as it arrived.
   std::optional<Received> Arrived(const EmitRequest& request, const std::wstring& text = {}) {
     center_->Emit(request, text);
     return center_->Parent().WaitFor(request.notification);
   }
-
-  static CenterProcess* center_;
 };
-
-CenterProcess* CenterNotifications::center_ = nullptr;
 
 TEST_F(CenterNotifications, HelloAnnouncesTheMessageWindow) {
   const std::optional<Received> hello = center_->Parent().WaitFor(NTF_HELLO, 0);
