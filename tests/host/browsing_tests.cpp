@@ -60,9 +60,12 @@ TEST_F(Browsing, EveryFrameAfterTheFirstIsNotifiedAndPosted) {
   ASSERT_TRUE(host_->CreateBrowser(8, 0, 0, 300, 200));
   ASSERT_TRUE(host_->Load(8, TestServer::Get().Url("/halves.html")));
   ASSERT_TRUE(host_->WaitForPixel(8, 10, 10, 300, kRed));
+  // The paint message carries no browser id: start from a quiet channel, so
+  // that no frame of before is half in the count.
+  ASSERT_TRUE(parent.WaitForQuiet(500));
+  parent.Clear();
   // A new page repaints: its frames come as NTF_FRAME_PAINTED, each followed
   // by the paint message 0xF700 (wParam 0, lParam 100).
-  parent.Clear();
   ASSERT_TRUE(host_->Load(8, TestServer::Get().Url("/colors.html")));
   auto frame = parent.WaitFor(NTF_FRAME_PAINTED, 10000, [](const Received& r) { return r.Record().browserId == 8; });
   ASSERT_TRUE(frame);
@@ -72,6 +75,11 @@ TEST_F(Browsing, EveryFrameAfterTheFirstIsNotifiedAndPosted) {
   EXPECT_GT(posted->sequence, frame->sequence);
   EXPECT_EQ(posted->wParam, 0u);
   EXPECT_EQ(posted->lParam, kFramePaintedLParam);
+  // One paint message for every notified frame, no more.
+  ASSERT_TRUE(parent.WaitForQuiet(500));
+  size_t paintMessages = 0;
+  for (const Posted& p : parent.AllPosted()) paintMessages += p.message == kFramePaintedMessage;
+  EXPECT_EQ(paintMessages, parent.CountOf(NTF_FRAME_PAINTED));
 }
 
 TEST_F(Browsing, LoadEndsReportTheirOwnStatusAndError) {

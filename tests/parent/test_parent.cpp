@@ -95,6 +95,16 @@ bool TestParent::WaitForCount(ULONG_PTR id, size_t count, DWORD timeoutMs) {
   });
 }
 
+bool TestParent::WaitForQuiet(DWORD quietMs, DWORD timeoutMs) {
+  const auto deadline = Deadline(timeoutMs);
+  std::unique_lock<std::mutex> lock(m_mutex);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const uint64_t seen = m_sequence;
+    if (!m_arrived.wait_for(lock, std::chrono::milliseconds(quietMs), [&] { return m_sequence != seen; })) return true;
+  }
+  return false;
+}
+
 std::optional<Posted> TestParent::WaitForPosted(UINT message, DWORD timeoutMs) {
   std::unique_lock<std::mutex> lock(m_mutex);
   std::optional<Posted> found;

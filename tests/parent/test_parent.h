@@ -77,6 +77,9 @@ class TestParent {
   // The earliest posted `message` that no earlier WaitForPosted returned.
   std::optional<Posted> WaitForPosted(UINT message, DWORD timeoutMs = kDefaultWaitMs);
 
+  // True once nothing has been received or posted for `quietMs`.
+  bool WaitForQuiet(DWORD quietMs, DWORD timeoutMs = kDefaultWaitMs);
+
   std::vector<Received> AllReceived() const;
   std::vector<Posted> AllPosted() const;
   size_t CountOf(ULONG_PTR id) const;
