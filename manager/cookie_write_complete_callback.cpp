@@ -21,7 +21,9 @@ bool IsBeforeWindowsVista() {
 
 CefBrCookieWriteCompleteCallBack* CookieWriteCompleteCallBack() { return &g_callBack; }
 
-// Runs on whichever thread the engine calls it on.
+// Runs on whichever thread the engine calls it on. On TID_IO the call to
+// CefQuitMessageLoop does nothing: the loop then ends once the engine lets
+// go of the callback (Release below), after "Quit Process" is written.
 void CefBrCookieWriteCompleteCallBack::OnComplete() {
   WriteLog(L"Write cookie Complete!!");
   CefQuitMessageLoop();

@@ -65,10 +65,8 @@ void CefRunMessageLoop() {
   }
 }
 
+// As in CEF, only the loop's own thread can end it: a call from any other
+// thread is ignored, so callers post the call to TID_UI.
 void CefQuitMessageLoop() {
-  if (CefCurrentlyOn(TID_UI)) {
-    PostQuitMessage(0);
-  } else {
-    cef_runtime::PostToThread(TID_UI, [] { PostQuitMessage(0); });
-  }
+  if (CefCurrentlyOn(TID_UI)) PostQuitMessage(0);
 }

@@ -60,11 +60,21 @@ TEST(ThreadTest, TasksRunOnTheirThreadInOrderAndDelayedOnesLater) {
   EXPECT_LT(std::find(log.ran.begin(), log.ran.end(), "ui-1"), std::find(log.ran.begin(), log.ran.end(), "ui-2"));
 }
 
-TEST(ThreadTest, CefQuitMessageLoopEndsTheLoopFromAnyThread) {
+// Only a call on TID_UI ends the loop; one from another thread is ignored.
+TEST(ThreadTest, CefQuitMessageLoopEndsTheLoopOnlyOnTheUiThread) {
   SharedEngine();
-  CefPostTask(TID_IO, base::Bind([] { CefQuitMessageLoop(); }));
+  static std::atomic<bool> uiQuitRan;
+  uiQuitRan = false;
+  CefPostTask(TID_IO, base::Bind([] {
+    CefQuitMessageLoop();
+    CefPostDelayedTask(TID_UI, base::Bind([] {
+      uiQuitRan = true;
+      CefQuitMessageLoop();
+    }), 300);
+  }));
   const ULONGLONG start = GetTickCount64();
   CefRunMessageLoop();
+  EXPECT_TRUE(uiQuitRan);
   EXPECT_LT(GetTickCount64() - start, 5000u);
 }
 
