@@ -62,7 +62,8 @@ std::optional<EngineProcess> LaunchEngineUnderWine(const EngineLaunch& launch) {
   const std::string fifos = FreshFifoDirectory();
   const auto fifoDir = WindowsPathOf(fifos);
   if (!fifoDir) return std::nullopt;
-  std::wstring commandLine = L"/bin/sh -c " + utils::QuoteCommandLineArgument(CefString(StartScript(launch, fifos)).ToWString());
+  const std::wstring script = CefString(StartScript(launch, fifos)).ToWString();
+  std::wstring commandLine = L"/bin/sh -c " + utils::QuoteCommandLineArgument(script);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
