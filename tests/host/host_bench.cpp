@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/host/host_session.h"
+#include "tests/support/process.h"
 #include "tests/support/test_server.h"
 
 using namespace host_tests;
@@ -47,14 +48,8 @@ double StampOf(const PixelMemory& memory) {
 }
 
 std::string ReadText(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string text(8192, '\0');
-  DWORD read = 0;
-  ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-  CloseHandle(file);
-  text.resize(read);
-  return text;
+  const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // The host's CPU time, all threads, in ms. Under Wine, GetProcessTimes of

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "include/cef_cookie.h"
@@ -109,8 +110,9 @@ TEST(ProcessTest, ASubProcessSwitchEndsCefExecuteProcessAtOnce) {
   EXPECT_EQ("-1", browserProcess.output);
 }
 
-// Starts the engine on `profile`, opens a page, and then either shuts
-// down ("shutdown") or waits to be killed ("wait").
+// Starts the engine on `profile`, opens a page, writes how many engine
+// processes of that profile it sees running (a line), and then either
+// shuts down ("shutdown") or writes "ready" and waits to be killed ("wait").
 TEST_CHILD_MODE(engine_run) {
   const std::wstring profile = args.at(0);
   void* sandbox = cef_sandbox_info_create();
@@ -118,6 +120,8 @@ TEST_CHILD_MODE(engine_run) {
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"));
   if (!browser || !WaitForLoadEnd(*client)) return 3;
+  std::printf("%d\n", ProcessesMentioning(cef_runtime::UnixPathOf(profile).value_or("?")));
+  std::fflush(stdout);
   if (args.at(1) == L"wait") {
     std::printf("ready");
     std::fflush(stdout);
@@ -137,6 +141,9 @@ class EngineEndTest : public ::testing::Test {
   static std::string EngineMark(const testing_support::TempDir& dir) {
     return cef_runtime::UnixPathOf(dir.path()).value_or("?");
   }
+  // The engine processes the child saw while its engine ran: none would
+  // mean that the look at the machine's processes cannot see an engine.
+  static int SeenRunning(const std::string& output) { return std::atoi(output.c_str()); }
   static bool NoEngineLeft(const std::string& mark) {
     return PumpUntil([&] { return ProcessesMentioning(mark) == 0; }, 15000);
   }
@@ -147,6 +154,7 @@ TEST_F(EngineEndTest, NoEngineProcessSurvivesCefShutdown) {
   auto child = RunChildMode(SelfPath(), L"engine_run", {profile.path(), L"shutdown"}, 60000);
   ASSERT_TRUE(child.finished);
   EXPECT_EQ(0u, child.exitCode);
+  EXPECT_GT(SeenRunning(child.output), 0);
   EXPECT_EQ(0, ProcessesMentioning(EngineMark(profile)));
 }
 
@@ -156,7 +164,8 @@ TEST_F(EngineEndTest, NoEngineProcessSurvivesAKilledHost) {
   // The child waits for ever; RunProcess kills it with TerminateProcess.
   auto child = RunChildMode(SelfPath(), L"engine_run", {profile.path(), L"wait"}, 15000);
   EXPECT_FALSE(child.finished);
-  ASSERT_EQ("ready", child.output);
+  ASSERT_TRUE(child.output.ends_with("\nready")) << child.output;
+  EXPECT_GT(SeenRunning(child.output), 0);
   EXPECT_TRUE(NoEngineLeft(mark)) << ProcessesMentioning(mark) << " engine processes left";
 }
 
