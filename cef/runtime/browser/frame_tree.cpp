@@ -51,12 +51,14 @@ void FrameTree::Detach(const std::string& frameId) {
   gone->Invalidate();
 }
 
+// The main frame stays, invalid: one made afterwards would hold the closed
+// browser for ever.
 void FrameTree::DetachAll() {
+  Main();
   std::map<std::string, CefRefPtr<FrameImpl>> gone;
   {
     std::lock_guard<std::mutex> hold(lock_);
     gone.swap(frames_);
-    main_ = nullptr;
   }
   for (auto& [id, frame] : gone) frame->Invalidate();
 }

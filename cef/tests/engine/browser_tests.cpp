@@ -120,6 +120,19 @@ TEST(BrowserTest, SubFramesHaveTheirOwnLoadEvents) {
   EXPECT_TRUE(client->AllOnExpectedThread());
 }
 
+// A closed browser's frames are no longer valid, the main frame asked for
+// afterwards included (a valid one would hold the browser for ever).
+TEST(BrowserTest, AClosedBrowsersFramesAreInvalid) {
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"));
+  ASSERT_TRUE(WaitForLoadEnd(*client)) << client->Describe();
+  CefRefPtr<CefFrame> before = browser->GetMainFrame();
+  EXPECT_TRUE(before->IsValid());
+  CloseTestBrowser(client, browser);
+  EXPECT_FALSE(before->IsValid());
+  EXPECT_FALSE(browser->GetMainFrame()->IsValid());
+}
+
 TEST(BrowserTest, TitleAddressAndIconsFollowThePage) {
   CefRefPtr<TestClient> client = new TestClient();
   const std::string url = TestServer::Get().Url("/icons.html");
