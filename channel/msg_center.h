@@ -89,7 +89,8 @@ class CMsgCenter : public CefBase {
   HWND m_hParentWnd = nullptr;
   CefRefPtr<CMsgWndCallBack> m_callBack;  // main thread
   CefRefPtr<CBrowserMgr> m_browserMgr;    // main thread
-  // The domain of the account cookies, from the settings.
+  // The domain of the account cookies, read from the settings when the
+  // center is made, not while it dispatches a record.
   const std::wstring m_accountCookieDomain;
   // The heap blocks of posted commands that have not been dispatched yet.
   // Main thread.

@@ -85,7 +85,6 @@ void CBrRenderHandler::OnPopupSize(CefRefPtr<CefBrowser>, const CefRect& rect) {
 void CBrRenderHandler::OnPaint(CefRefPtr<CefBrowser> browser, PaintElementType type, const RectList& dirtyRects,
                                const void* buffer, int width, int height) {
   CEF_REQUIRE_UI_THREAD();
-  const HWND window = HostWindowOf(browser);
   const SourcePixels frame{buffer, width, height};
   if (!m_pixels) {
     if (MapPixelMemory()) CopyPixelBlock(frame, CefRect(0, 0, width, height), ViewPixels(), CefPoint());
@@ -97,7 +96,7 @@ void CBrRenderHandler::OnPaint(CefRefPtr<CefBrowser> browser, PaintElementType t
     CopyPixelBlock(frame, CefRect(0, 0, popup.width, popup.height), ViewPixels(), CefPoint(popup.x, popup.y));
   }
   FramePaintedSignal()(browserId);
-  PostMessageW(window, kFramePaintedMessage, 0, kFramePaintedLParam);
+  PostMessageW(HostWindowOf(browser), kFramePaintedMessage, 0, kFramePaintedLParam);
 }
 
 // The parent gets the type, not the handle: cursor handles are this

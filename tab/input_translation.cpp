@@ -45,15 +45,14 @@ void SendButtonUp(CefBrowserHost& host, const CefRect& view, UINT message, LPARA
 
 // The wheel's point is on the screen; only a wheel over the parent window
 // scrolls. Shift turns it sideways.
-void SendWheel(HWND parentWnd, CefBrowserHost* host, const CefRect& view, WPARAM wParam, LPARAM lParam) {
+void SendWheel(HWND parentWnd, CefBrowserHost& host, const CefRect& view, WPARAM wParam, LPARAM lParam) {
   POINT point = PointOf(lParam);
   if (WindowFromPoint(point) != parentWnd) return;
   ScreenToClient(parentWnd, &point);
-  const CefMouseEvent event = MouseEventAt(view, point, MouseEventFlags(wParam));
   const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-  if (!host) return;
   const bool sideways = GetKeyState(VK_SHIFT) < 0;
-  host->SendMouseWheelEvent(event, sideways ? delta : 0, sideways ? 0 : delta);
+  host.SendMouseWheelEvent(MouseEventAt(view, point, MouseEventFlags(wParam)), sideways ? delta : 0,
+                           sideways ? 0 : delta);
 }
 
 }  // namespace
@@ -64,7 +63,6 @@ void TranslateInputMessage(HWND parentWnd, UINT message, CefRefPtr<CBrLifeSpanHa
   CefRefPtr<CefBrowser> browser = lifeSpanHandler->GetBrowser();
   CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
   const CefRect& view = lifeSpanHandler->ViewRect();
-  if (message == WM_MOUSEWHEEL) return SendWheel(parentWnd, host, view, wParam, lParam);
   if (!host) return;
   switch (message) {
     case WM_SETFOCUS: case WM_KILLFOCUS:
@@ -80,6 +78,8 @@ void TranslateInputMessage(HWND parentWnd, UINT message, CefRefPtr<CBrLifeSpanHa
                                        ButtonOf(message), false, 1);
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
       return SendButtonUp(*host, view, message, lParam);
+    case WM_MOUSEWHEEL:
+      return SendWheel(parentWnd, *host, view, wParam, lParam);
     case WM_MOUSELEAVE:  // at the view's own (0, 0)
       return host->SendMouseMoveEvent(MouseEventAt(CefRect(), POINT{0, 0}, MouseEventFlags(wParam)), true);
     default:

@@ -25,11 +25,6 @@ AccountSettings ReadAccountSettings(const std::wstring& iniPath) {
 }
 
 const AccountSettings& Account() {
-  static const AccountSettings settings = [] {
-    wchar_t exe[MAX_PATH];
-    wchar_t dir[MAX_PATH] = L"";
-    if (utils::ModuleFileName(nullptr, exe)) utils::DirectoryPart(exe, dir);
-    return ReadAccountSettings(std::wstring(dir) + L"\\BrowserHost.ini");
-  }();
+  static const AccountSettings settings = ReadAccountSettings(utils::PathBesideExecutable(L"BrowserHost.ini"));
   return settings;
 }

@@ -29,14 +29,9 @@ struct LogConfig {
 // Read once, at the first line of the process.
 const LogConfig& Config() {
   static const LogConfig config = [] {
-    wchar_t exe[MAX_PATH];
-    wchar_t ini[MAX_PATH] = L"";
-    if (ModuleFileName(nullptr, exe)) {
-      DirectoryPart(exe, ini);
-      AppendBounded(ini, L"\\Log.ini");
-    }
-    return LogConfig{GetPrivateProfileIntW(L"Log", L"Level", 0, ini),
-                     static_cast<int32_t>(GetPrivateProfileIntW(L"Log", L"Size", 2097152, ini))};
+    const std::wstring ini = PathBesideExecutable(L"Log.ini");
+    return LogConfig{GetPrivateProfileIntW(L"Log", L"Level", 0, ini.c_str()),
+                     static_cast<int32_t>(GetPrivateProfileIntW(L"Log", L"Size", 2097152, ini.c_str()))};
   }();
   return config;
 }

@@ -20,6 +20,14 @@ HMODULE CurrentModule() {
   return module;
 }
 
+std::wstring PathBesideExecutable(const wchar_t* name) {
+  wchar_t exe[MAX_PATH];
+  if (!ModuleFileName(nullptr, exe)) return {};
+  wchar_t dir[MAX_PATH];
+  DirectoryPart(exe, dir);
+  return std::wstring(dir) + L"\\" + name;
+}
+
 const wchar_t* FileNamePart(const wchar_t* path) {
   const wchar_t* slash = wcsrchr(path, L'\\');
   return slash ? slash + 1 : path;

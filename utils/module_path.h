@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace utils {
 
 // The full path of `module` (null: the executable); false when the system
@@ -10,6 +12,10 @@ bool ModuleFileName(HMODULE module, wchar_t (&path)[MAX_PATH]);
 
 // The module that holds this code: the executable itself in the host.
 HMODULE CurrentModule();
+
+// The path of the file `name` in the executable's directory; empty when the
+// system gives no path for the executable.
+std::wstring PathBesideExecutable(const wchar_t* name);
 
 // The part of `path` after its last backslash.
 const wchar_t* FileNamePart(const wchar_t* path);

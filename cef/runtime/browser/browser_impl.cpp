@@ -93,7 +93,7 @@ void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
     view_.OnScreencastFrame(params);
   } else if (method == "Page.windowOpen") {
     popups_.OnWindowOpen(params);
-  } else {
+  } else if (PageEvents::Handles(method)) {
     CefRefPtr<BrowserImpl> self = this;
     PostToThread(TID_UI, [self, method, params = std::move(params)]() mutable {
       self->events_.Handle(method, std::move(params));
@@ -133,12 +133,7 @@ void BrowserImpl::FinishStartup() {
 }
 
 void BrowserImpl::NavigateNow(const std::string& frameId, const std::string& url) {
-  if (IsExternalScheme(url)) {
-    bool allow = false;
-    if (auto request = client_->GetRequestHandler()) request->OnProtocolExecution(this, url, allow);
-    if (allow) OpenWithSystem(url);
-    return;
-  }
+  if (IsExternalScheme(url)) return OfferToSystem(this, client_, url);
   Json params = {{"url", url}};
   if (!frameId.empty()) params["frameId"] = frameId;
   Send("Page.navigate", std::move(params));

@@ -28,8 +28,10 @@ bool IsExternalScheme(const std::string& url) {
   return kEngineSchemes.count(scheme) == 0;
 }
 
-void OpenWithSystem(const std::string& url) {
-  ShellExecuteW(nullptr, L"open", CefString(url).ToWString().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+void OfferToSystem(CefRefPtr<CefBrowser> browser, CefRefPtr<CefClient> client, const std::string& url) {
+  bool allow = false;
+  if (auto request = client->GetRequestHandler()) request->OnProtocolExecution(browser, url, allow);
+  if (allow) ShellExecuteW(nullptr, L"open", CefString(url).ToWString().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace cef_runtime

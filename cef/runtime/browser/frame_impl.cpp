@@ -44,22 +44,18 @@ void FrameImpl::SetContext(int executionContextId) {
 void FrameImpl::Invalidate() {
   CefRefPtr<BrowserImpl> released;
   std::lock_guard<std::mutex> hold(lock_);
-  valid_ = false;
   released.swap(browser_);
 }
 
-bool FrameImpl::IsValid() {
+CefRefPtr<BrowserImpl> FrameImpl::Browser() {
   std::lock_guard<std::mutex> hold(lock_);
-  return valid_;
+  return browser_;
 }
 
+bool FrameImpl::IsValid() { return Browser() != nullptr; }
+
 void FrameImpl::LoadURL(const CefString& url) {
-  CefRefPtr<BrowserImpl> browser;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    browser = browser_;
-  }
-  if (browser) browser->Navigate(isMain_ ? std::string() : frameId_, url);
+  if (CefRefPtr<BrowserImpl> browser = Browser()) browser->Navigate(isMain_ ? std::string() : frameId_, url);
 }
 
 void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) {
@@ -87,11 +83,7 @@ CefString FrameImpl::GetName() {
 }
 
 CefRefPtr<CefFrame> FrameImpl::GetParent() {
-  CefRefPtr<BrowserImpl> browser;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    browser = browser_;
-  }
+  CefRefPtr<BrowserImpl> browser = Browser();
   if (!browser || parentFrameId_.empty()) return nullptr;
   return browser->Frames().Find(parentFrameId_).get();
 }
@@ -101,9 +93,6 @@ CefString FrameImpl::GetURL() {
   return url_;
 }
 
-CefRefPtr<CefBrowser> FrameImpl::GetBrowser() {
-  std::lock_guard<std::mutex> hold(lock_);
-  return browser_.get();
-}
+CefRefPtr<CefBrowser> FrameImpl::GetBrowser() { return Browser().get(); }
 
 }  // namespace cef_runtime

@@ -34,20 +34,22 @@ class FrameImpl : public CefFrame {
   CefRefPtr<CefBrowser> GetBrowser() override;
 
  private:
+  // The browser while the frame is valid, else null.
+  CefRefPtr<BrowserImpl> Browser();
+
   const int64 identifier_;
   const std::string frameId_;
   const std::string parentFrameId_;
   const bool isMain_;
+
+  std::mutex lock_;  // guards the fields below
   // Kept until the frame is invalidated, which the browser does for every
   // frame when it closes: the frame keeps its browser alive, not the
   // other way round for ever.
   CefRefPtr<BrowserImpl> browser_;
-
-  std::mutex lock_;  // guards the fields below
   std::string url_;
   std::string name_;
   int contextId_ = 0;
-  bool valid_ = true;
 
   IMPLEMENT_REFCOUNTING(FrameImpl);
 };

@@ -27,7 +27,7 @@ cef_errorcode_t NetErrorCode(const std::string& errorText) {
       {"INSECURE_RESPONSE", -501},
   };
   const std::string prefix = "net::ERR_";
-  if (errorText.compare(0, prefix.size(), prefix) != 0) return ERR_FAILED;
+  if (!errorText.starts_with(prefix)) return ERR_FAILED;
   auto it = kCodes.find(errorText.substr(prefix.size()));
   return it == kCodes.end() ? ERR_FAILED : static_cast<cef_errorcode_t>(it->second);
 }

@@ -24,9 +24,12 @@ void PageEvents::Handle(const std::string& method, Json params) {
   Dispatch(method, params);
 }
 
-void PageEvents::Dispatch(const std::string& method, Json& params) {
-  typedef void (PageEvents::*Handler)(const Json&);
+const std::map<std::string, PageEvents::Handler>& PageEvents::Handlers() {
   static const std::map<std::string, Handler> kHandlers = {
+      {"Page.frameStartedLoading", &PageEvents::OnStartedLoading},
+      {"Page.frameStoppedLoading", &PageEvents::OnStoppedLoading},
+      {"Page.frameAttached", &PageEvents::OnFrameAttached},
+      {"Page.frameDetached", &PageEvents::OnFrameDetached},
       {"Page.frameNavigated", &PageEvents::OnFrameNavigated},
       {"Page.navigatedWithinDocument", &PageEvents::OnSameDocument},
       {"Page.lifecycleEvent", &PageEvents::OnLifecycle},
@@ -39,17 +42,25 @@ void PageEvents::Dispatch(const std::string& method, Json& params) {
       {"Runtime.executionContextCreated", &PageEvents::OnContextCreated},
       {"Runtime.consoleAPICalled", &PageEvents::OnConsole},
   };
-  if (browser_->IsClosed()) return;
-  if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {
-    OnLoadingChanged(params, method == "Page.frameStartedLoading");
-  } else if (method == "Page.frameAttached") {
-    browser_->Frames().Attach(Text(params, "frameId"), Text(params, "parentFrameId"));
-  } else if (method == "Page.frameDetached") {
-    browser_->Frames().Detach(Text(params, "frameId"));
-  } else if (auto it = kHandlers.find(method); it != kHandlers.end()) {
-    (this->*(it->second))(params);
-  }
+  return kHandlers;
 }
+
+bool PageEvents::Handles(const std::string& method) { return Handlers().count(method) != 0; }
+
+void PageEvents::Dispatch(const std::string& method, const Json& params) {
+  if (browser_->IsClosed()) return;
+  if (auto it = Handlers().find(method); it != Handlers().end()) (this->*(it->second))(params);
+}
+
+void PageEvents::OnStartedLoading(const Json& params) { OnLoadingChanged(params, true); }
+
+void PageEvents::OnStoppedLoading(const Json& params) { OnLoadingChanged(params, false); }
+
+void PageEvents::OnFrameAttached(const Json& params) {
+  browser_->Frames().Attach(Text(params, "frameId"), Text(params, "parentFrameId"));
+}
+
+void PageEvents::OnFrameDetached(const Json& params) { browser_->Frames().Detach(Text(params, "frameId")); }
 
 void PageEvents::OnLoadingChanged(const Json& params, bool isLoading) {
   if (Text(params, "frameId") != browser_->TargetId()) return;
@@ -130,10 +141,7 @@ void PageEvents::OnLifecycle(const Json& params) {
 
 void PageEvents::OnNavigationStarting(const Json& params) {
   const std::string url = Text(params, "url");
-  if (!IsExternalScheme(url)) return;
-  bool allow = false;
-  if (auto request = browser_->Client()->GetRequestHandler()) request->OnProtocolExecution(browser_, url, allow);
-  if (allow) OpenWithSystem(url);
+  if (IsExternalScheme(url)) OfferToSystem(browser_, browser_->Client(), url);
 }
 
 void PageEvents::OnDialog(const Json& params) {

@@ -20,13 +20,22 @@ class PageEvents {
  public:
   explicit PageEvents(BrowserImpl* browser) : browser_(browser) {}
 
+  // Whether Handle does anything with events of `method`: the others need
+  // not be sent to TID_UI at all.
+  static bool Handles(const std::string& method);
   void Handle(const std::string& method, Json params);
   // The engine's answer about the history, which the events after a
   // loading change waited for.
   void OnHistory(bool isLoading, const Json& history);
 
  private:
-  void Dispatch(const std::string& method, Json& params);
+  typedef void (PageEvents::*Handler)(const Json&);
+  static const std::map<std::string, Handler>& Handlers();
+  void Dispatch(const std::string& method, const Json& params);
+  void OnStartedLoading(const Json& params);
+  void OnStoppedLoading(const Json& params);
+  void OnFrameAttached(const Json& params);
+  void OnFrameDetached(const Json& params);
   void OnLoadingChanged(const Json& params, bool isLoading);
   void OnFrameNavigated(const Json& params);
   void OnSameDocument(const Json& params);

@@ -35,8 +35,7 @@ int KeyLocation(uint32_t flags) {
 // flags.
 std::string SidedCode(std::string code, uint32_t flags) {
   const std::string left = "Left";
-  if ((flags & EVENTFLAG_IS_RIGHT) && code.size() > left.size() &&
-      code.compare(code.size() - left.size(), left.size(), left) == 0 && code.rfind("Arrow", 0) != 0) {
+  if ((flags & EVENTFLAG_IS_RIGHT) && code.size() > left.size() && code.ends_with(left) && !code.starts_with("Arrow")) {
     code.replace(code.size() - left.size(), left.size(), "Right");
   }
   return code;

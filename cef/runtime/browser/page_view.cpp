@@ -35,8 +35,6 @@ PageView::PageView(BrowserImpl* browser)
       [this](std::shared_ptr<const cef_frames::PaintedFrame> frame) { Deliver(std::move(frame)); });
 }
 
-PageView::~PageView() { pipeline_.reset(); }
-
 void PageView::Resize() {
   CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
   CefRect view;
@@ -57,16 +55,17 @@ void PageView::Resize() {
   browser_->Send("Emulation.setDeviceMetricsOverride", std::move(metrics));
   pixelWidth_ = static_cast<int>(std::lround(view.width * scale));
   pixelHeight_ = static_cast<int>(std::lround(view.height * scale));
-  pipeline_->Reset(pixelWidth_, pixelHeight_);
-  StartScreencast();
+  Invalidate();
   PaintSoon(kFirstFrameWaitMs);
 }
 
+bool PageView::Showing() const { return !hidden_ && !stopped_ && pixelWidth_ > 0; }
+
 void PageView::StartScreencast() {
-  if (hidden_ || stopped_ || pixelWidth_ == 0) return;
+  if (!Showing()) return;
   Json params = {{"format", jpeg_ ? "jpeg" : "png"},
-                 {"maxWidth", pixelWidth_.load()},
-                 {"maxHeight", pixelHeight_.load()},
+                 {"maxWidth", pixelWidth_},
+                 {"maxHeight", pixelHeight_},
                  {"everyNthFrame", 1}};
   if (jpeg_) params["quality"] = kJpegQuality;
   // A running screencast takes the new size only when started again.
@@ -82,14 +81,13 @@ void PageView::SetHidden(bool hidden) {
     browser_->Send("Page.stopScreencast", {});
     casting_ = false;
   } else if (!hidden) {
-    pipeline_->Reset(pixelWidth_, pixelHeight_);
-    StartScreencast();
+    Invalidate();
     PaintSoon(kFirstFrameWaitMs);
   }
 }
 
 void PageView::Invalidate() {
-  if (hidden_ || stopped_ || pixelWidth_ == 0) return;
+  if (!Showing()) return;
   // A screencast that starts sends the current picture at once; its
   // frames, not a screenshot, keep every frame in the same form.
   pipeline_->Reset(pixelWidth_, pixelHeight_);
@@ -102,7 +100,7 @@ void PageView::PaintSoon(int64_t waitMs) {
   PostToThread(
       TID_UI,
       [this, browser, paintsBefore, waitMs] {
-        if (paints_ != paintsBefore || stopped_ || hidden_) return;
+        if (paints_ != paintsBefore || !Showing()) return;
         Invalidate();
         PaintSoon(std::min(waitMs * 2, kFirstFrameLongestWaitMs));
       },
@@ -130,9 +128,12 @@ void PageView::OnScreencastFrame(Json& params) {
   const double scrollX = metadata.value("scrollOffsetX", 0.0);
   const double scrollY = metadata.value("scrollOffsetY", 0.0);
   pipeline_->Push(std::move(frame));
+  if (scrollX == castScrollX_ && scrollY == castScrollY_) return;
+  castScrollX_ = scrollX;
+  castScrollY_ = scrollY;
   CefRefPtr<BrowserImpl> browser = browser_;
   PostToThread(TID_UI, [this, browser, scrollX, scrollY] {
-    if (stopped_ || (scrollX == scrollX_ && scrollY == scrollY_)) return;
+    if (stopped_) return;
     scrollX_ = scrollX;
     scrollY_ = scrollY;
     if (auto render = browser_->Client()->GetRenderHandler()) render->OnScrollOffsetChanged(browser_, scrollX, scrollY);

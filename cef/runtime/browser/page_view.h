@@ -23,7 +23,6 @@ class BrowserImpl;
 class PageView {
  public:
   explicit PageView(BrowserImpl* browser);
-  ~PageView();
 
   // On TID_UI: asks the render handler for the view and screen, gives the
   // page that size and (re)starts the screencast.
@@ -37,6 +36,8 @@ class PageView {
   void OnScreencastFrame(Json& params);
 
  private:
+  // Sized, not hidden and not stopped: frames are wanted.
+  bool Showing() const;
   void StartScreencast();
   void Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame);
   void Paint(const cef_frames::PaintedFrame& frame);
@@ -50,12 +51,14 @@ class PageView {
   BrowserImpl* const browser_;
   std::atomic<uint64_t> sequence_{0};
   std::atomic<bool> stopped_{false};
-  // The device pixels of the view, read by the reader thread.
-  std::atomic<int> pixelWidth_{0};
-  std::atomic<int> pixelHeight_{0};
-  // TID_UI only:
-  // Read by the reader thread too.
+  // Written on TID_UI, read by the reader thread too.
   std::atomic<float> scale_{1};
+  // Reader thread only: the scroll offset last sent to TID_UI.
+  double castScrollX_ = 0;
+  double castScrollY_ = 0;
+  // TID_UI only:
+  int pixelWidth_ = 0;  // the device pixels of the view
+  int pixelHeight_ = 0;
   bool hidden_ = false;
   bool casting_ = false;
   bool jpeg_ = false;      // the screencast's format

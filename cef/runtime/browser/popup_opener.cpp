@@ -9,12 +9,6 @@
 
 namespace cef_runtime {
 
-namespace {
-
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-}  // namespace
-
 void PopupOpener::OnWindowOpen(const Json& params) {
   std::lock_guard<std::mutex> hold(lock_);
   requests_.push_back(params);
@@ -37,8 +31,8 @@ cef_window_open_disposition_t PopupOpener::Disposition(const Json& features, boo
                                                        cef_mouse_button_type_t button, uint32_t modifiers) {
   for (const auto& feature : features) {
     const std::string text = feature.is_string() ? feature.get<std::string>() : std::string();
-    if (text == "popup" || StartsWith(text, "width=") || StartsWith(text, "height=") || StartsWith(text, "left=") ||
-        StartsWith(text, "top=")) {
+    if (text == "popup" || text.starts_with("width=") || text.starts_with("height=") || text.starts_with("left=") ||
+        text.starts_with("top=")) {
       return WOD_NEW_POPUP;
     }
   }

@@ -89,7 +89,6 @@ bool RuntimeContext::StartEngine() {
                       options.logging ? CefString(&settings_.log_file).ToWString() : L""};
   const auto engine = RunningUnderWine() ? LaunchEngineUnderWine(launch) : LaunchEngineOnWindows(launch);
   if (!engine) return false;
-  if (engine->process) CloseHandle(engine->process);
   connection_ = std::make_unique<DevToolsConnection>(
       engine->toEngine, engine->fromEngine,
       [this](const std::string& session, const std::string& method, Json& params) {

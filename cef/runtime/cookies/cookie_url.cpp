@@ -12,10 +12,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 }  // namespace
 
 std::optional<CookieUrl> ParseCookieUrl(const std::string& url) {
@@ -42,7 +38,7 @@ bool DomainMatches(const Json& cookie, const CookieUrl& url) {
   const std::string domain = Lower(cookie.value("domain", std::string()));
   if (domain.empty()) return false;
   if (domain[0] != '.') return url.host == domain;
-  return url.host == domain.substr(1) || EndsWith(url.host, domain);
+  return url.host == domain.substr(1) || url.host.ends_with(domain);
 }
 
 bool CookieMatches(const Json& cookie, const CookieUrl& url) {
@@ -51,7 +47,7 @@ bool CookieMatches(const Json& cookie, const CookieUrl& url) {
   const std::string path = cookie.value("path", std::string("/"));
   if (url.path == path) return true;
   return url.path.compare(0, path.size(), path) == 0 &&
-         (EndsWith(path, "/") || (url.path.size() > path.size() && url.path[path.size()] == '/'));
+         (path.ends_with("/") || (url.path.size() > path.size() && url.path[path.size()] == '/'));
 }
 
 Json CookieParamOf(const Json& cookie, std::optional<double> expires) {

@@ -8,13 +8,11 @@
 
 namespace cef_runtime {
 
-// The running engine: the two ends of its pipe transport and, where the
-// platform gives one, its process handle. The engine ends by itself when
-// `toEngine` closes.
+// The running engine: the two ends of its pipe transport. The engine ends
+// by itself when `toEngine` closes.
 struct EngineProcess {
   HANDLE toEngine = INVALID_HANDLE_VALUE;
   HANDLE fromEngine = INVALID_HANDLE_VALUE;
-  HANDLE process = nullptr;
 };
 
 struct EngineLaunch {

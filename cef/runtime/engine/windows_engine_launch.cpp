@@ -58,7 +58,8 @@ std::optional<EngineProcess> LaunchEngineOnWindows(const EngineLaunch& launch) {
     return std::nullopt;
   }
   CloseHandle(info.hThread);
-  return EngineProcess{hostWrites, hostReads, info.hProcess};
+  CloseHandle(info.hProcess);
+  return EngineProcess{hostWrites, hostReads};
 }
 
 }  // namespace cef_runtime

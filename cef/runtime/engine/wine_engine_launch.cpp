@@ -36,7 +36,7 @@ std::string FreshFifoDirectory() {
 std::string StartScript(const EngineLaunch& launch, const std::string& fifos) {
   std::string engine = ShellQuote(launch.executable);
   for (const auto& value : launch.switches) engine += " " + ShellQuote(value);
-  const std::string log = launch.logFile.empty() ? "/dev/null" : UnixPathOrEmpty(launch.logFile);
+  const std::string log = UnixPathOrEmpty(launch.logFile);
   std::string cleanup = "rm -rf " + ShellQuote(fifos);
   const std::string removeAfter = UnixPathOrEmpty(launch.removeAfterExit);
   if (!removeAfter.empty()) cleanup += " " + ShellQuote(removeAfter);

@@ -2,23 +2,16 @@
 
 #include <windows.h>
 
+#include "utils/proc_address.h"
+
 namespace cef_runtime {
 
-namespace {
-
-template <class Function>
-Function WineExport(const wchar_t* module, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name)));
-}
-
-}  // namespace
-
 bool RunningUnderWine() {
-  return WineExport<const char* (*)()>(L"ntdll.dll", "wine_get_version") != nullptr;
+  return utils::ProcAddress<const char* (*)()>(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
 std::optional<std::string> UnixPathOf(const std::wstring& windowsPath) {
-  auto convert = WineExport<char* (*)(LPCWSTR)>(L"kernel32.dll", "wine_get_unix_file_name");
+  auto convert = utils::ProcAddress<char* (*)(LPCWSTR)>(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
   char* path = convert ? convert(windowsPath.c_str()) : nullptr;
   if (!path) return std::nullopt;
   std::string result(path);
@@ -27,7 +20,7 @@ std::optional<std::string> UnixPathOf(const std::wstring& windowsPath) {
 }
 
 std::optional<std::wstring> WindowsPathOf(const std::string& unixPath) {
-  auto convert = WineExport<WCHAR* (*)(LPCSTR)>(L"kernel32.dll", "wine_get_dos_file_name");
+  auto convert = utils::ProcAddress<WCHAR* (*)(LPCSTR)>(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name");
   WCHAR* path = convert ? convert(unixPath.c_str()) : nullptr;
   if (!path) return std::nullopt;
   std::wstring result(path);

@@ -1,7 +1,6 @@
 #include "runtime/frames/image_decoder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "runtime/frames/decoder_memory.h"

@@ -1,10 +1,10 @@
 // Paint benchmark: for a light animation at 800x600 and a heavy full-view
 // one at 1280x720, each sent as PNG (a transparent page in a browser with
 // transparent painting), as the layer chooses for an opaque page in such a
-// browser (PNG at first, then JPEG) and as JPEG (an opaque browser), prints the page's own animation-frame rate, the frames
-// a second that reach OnPaint, their ratio, the time from the page's frame
-// to OnPaint and the host's CPU time per painted frame. Figures only; it
-// checks nothing.
+// browser (PNG at first, then JPEG) and as JPEG (an opaque browser), prints
+// the page's own animation-frame rate, the frames a second that reach
+// OnPaint, their ratio, the time from the page's frame to OnPaint and the
+// host's CPU time per painted frame. Figures only; it checks nothing.
 
 #include <windows.h>
 
