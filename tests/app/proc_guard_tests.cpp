@@ -13,6 +13,7 @@
 #include "tests/channel/recording_browser_mgr.h"
 #include "tests/parent/test_parent.h"
 #include "tests/support/child_mode.h"
+#include "tests/support/message_pump.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -92,12 +93,7 @@ class WatchedParent : public ::testing::Test {
 
   // Runs the message window until `calls` calls have reached the manager.
   void PumpUntil(size_t calls, DWORD timeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (calls_.size() < calls && GetTickCount64() < deadline) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-      MSG message;
-      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    }
+    testing_support::PumpUntil([&] { return calls_.size() >= calls; }, timeoutMs);
   }
 
   test_parent::TestParent announcements_;

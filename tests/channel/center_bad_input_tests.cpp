@@ -20,9 +20,6 @@ using namespace test_parent;
 
 namespace {
 
-// No "BrowserHost.ini" lies beside the test executables: the default domain.
-const std::wstring kDomain = L"account.localhost";
-
 // What a payload of `size` bytes, every one 'A' (0x41), reads as.
 struct FilledPayload {
   DWORD size;
@@ -82,7 +79,6 @@ class CenterBadInput : public SharedCenterWithBaseline {
   }
 };
 
-constexpr ULONG_PTR kInboundIds[] = {109, 110, 117, 118, 119, 120, 121, 123, 124, 125, 126, 139};
 constexpr int32_t kAAAA = 0x41414141;
 
 TEST_F(CenterBadInput, EveryIdTakesAnyPayloadSizeAsZeroExtended) {

@@ -17,9 +17,6 @@ using namespace test_parent;
 
 namespace {
 
-// No "BrowserHost.ini" lies beside the test executables: the default domain.
-const std::wstring kDomain = L"account.localhost";
-
 std::wstring Handle(HWND window) { return std::to_wstring(reinterpret_cast<intptr_t>(window)); }
 
 class CenterCommands : public SharedCenterWithBaseline {

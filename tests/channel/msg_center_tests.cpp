@@ -16,9 +16,6 @@
 
 namespace {
 
-// No "BrowserHost.ini" lies beside the test executables: the default domain.
-const std::wstring kDomain = L"account.localhost";
-
 void Pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
@@ -101,7 +98,7 @@ TEST_F(CenterHere, CommandsThatCannotBePostedAreFreedAtOnce) {
   CefRefPtr<CMsgCenter> neverCreated = new CMsgCenter;
   ASSERT_TRUE(DestroyWindow(center_->GetWnd()));
   const int64_t before = LiveHeapBlocks();
-  for (ULONG_PTR id : {109, 110, 117, 118, 119, 120, 121, 123, 124, 125, 126, 139}) {
+  for (ULONG_PTR id : kInboundIds) {
     COPYDATASTRUCT copy{id, sizeof(record), &record};
     center_->OnCopyData(&copy);
     neverCreated->OnCopyData(&copy);

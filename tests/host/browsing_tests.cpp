@@ -67,7 +67,7 @@ TEST_F(Browsing, EveryFrameAfterTheFirstIsNotifiedAndPosted) {
   // A new page repaints: its frames come as NTF_FRAME_PAINTED, each followed
   // by the paint message 0xF700 (wParam 0, lParam 100).
   ASSERT_TRUE(host_->Load(8, TestServer::Get().Url("/colors.html")));
-  auto frame = parent.WaitFor(NTF_FRAME_PAINTED, 10000, [](const Received& r) { return r.Record().browserId == 8; });
+  auto frame = parent.WaitFor(NTF_FRAME_PAINTED, 10000, ForBrowser(8));
   ASSERT_TRUE(frame);
   EXPECT_TRUE(frame->IsFullRecord());
   auto posted = parent.WaitForPosted(kFramePaintedMessage);
@@ -115,8 +115,7 @@ TEST_F(Browsing, ReloadLoadsThePageAgainWithAndWithoutTheCache) {
   for (bool ignoreCache : {false, true}) {
     const size_t before = RequestsOf(page);
     host_->Parent().Send(cmd::Reload(11, ignoreCache));
-    EXPECT_TRUE(host_->Parent().WaitFor(NTF_LOAD_END, 10000,
-                                        [](const Received& r) { return r.Record().browserId == 11; }))
+    EXPECT_TRUE(host_->Parent().WaitFor(NTF_LOAD_END, 10000, ForBrowser(11)))
         << ignoreCache;
     EXPECT_EQ(RequestsOf(page), before + 1) << ignoreCache;
   }

@@ -25,8 +25,7 @@ std::string AccountIni() {
 std::optional<std::string> CookiesOf(HostSession& host, int32_t requestId, const std::string& url,
                                      DWORD timeoutMs = 5000) {
   host.Parent().Send(cmd::GetCookies(requestId, url));
-  auto answer = host.Parent().WaitFor(NTF_COOKIES, timeoutMs,
-                                      [&](const Received& r) { return r.Record().browserId == requestId; });
+  auto answer = host.Parent().WaitFor(NTF_COOKIES, timeoutMs, ForBrowser(requestId));
   if (!answer) return std::nullopt;
   return answer->Text();
 }
@@ -64,7 +63,7 @@ TEST_F(Cookies, HttpOnlyCookiesAreReportedAndClearingRemovesEveryHost) {
 
   host_.Parent().Clear();
   host_.Parent().Send(cmd::ClearCookies(L"anything"));
-  ASSERT_TRUE(host_.Parent().WaitFor(NTF_LOAD_END, 10000, [](const Received& r) { return r.Record().browserId == 1; }))
+  ASSERT_TRUE(host_.Parent().WaitFor(NTF_LOAD_END, 10000, ForBrowser(1)))
       << "the first tab is reloaded after the deletion";
   EXPECT_FALSE(CookiesOf(host_, 7, TestServer::Get().Url("/"), 2000));
   EXPECT_FALSE(CookiesOf(host_, 8, other, 2000));

@@ -50,8 +50,7 @@ TEST_F(Events, APageOpeningAWindowIsReportedAndGetsNone) {
   host_->Input(43, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
   host_->Input(43, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
   const std::string target = TestServer::Get().Url("/popup-target.html?opened");
-  auto popup = host_->Parent().WaitFor(NTF_POPUP_REQUESTED, 10000,
-                                       [](const Received& r) { return r.Record().browserId == 43; });
+  auto popup = host_->Parent().WaitFor(NTF_POPUP_REQUESTED, 10000, ForBrowser(43));
   ASSERT_TRUE(popup);
   EXPECT_EQ(popup->Text(), target);
   Sleep(500);

@@ -1,6 +1,5 @@
 #include "tests/host/host_install.h"
 
-#include <cstring>
 #include <vector>
 
 namespace host_tests {
@@ -20,11 +19,7 @@ HostInstall::HostInstall(const std::string& hostIni, const std::string& logIni) 
 }
 
 std::wstring HostInstall::LogText() const {
-  const std::vector<unsigned char> bytes = ReadFileBytes(m_dir / L"BrowserHost.log");
-  if (bytes.size() < 2) return L"";
-  std::wstring text((bytes.size() - 2) / 2, L'\0');
-  memcpy(text.data(), bytes.data() + 2, text.size() * 2);
-  return text;
+  return Utf16Text(ReadFileBytes(m_dir / L"BrowserHost.log"));
 }
 
 }  // namespace host_tests

@@ -17,14 +17,12 @@ HostSession::~HostSession() {
 bool HostSession::CreateBrowser(int32_t browserId, int x, int y, int width, int height) {
   m_parent.CreatePixelMemory(browserId);
   m_parent.Send(cmd::CreateBrowser(browserId, m_parent.Window(), "", x, y, width, height));
-  return m_parent
-      .WaitFor(NTF_BROWSER_CREATED, 30000, [&](const Received& r) { return r.Record().browserId == browserId; })
-      .has_value();
+  return m_parent.WaitFor(NTF_BROWSER_CREATED, 30000, ForBrowser(browserId)).has_value();
 }
 
 std::optional<ChannelRecord> HostSession::Load(int32_t browserId, const std::string& url, DWORD timeoutMs) {
   m_parent.Send(cmd::LoadUrl(browserId, url));
-  auto end = m_parent.WaitFor(NTF_LOAD_END, timeoutMs, [&](const Received& r) { return r.Record().browserId == browserId; });
+  auto end = m_parent.WaitFor(NTF_LOAD_END, timeoutMs, ForBrowser(browserId));
   if (!end) return std::nullopt;
   return end->Record();
 }
@@ -38,12 +36,6 @@ bool HostSession::WaitForTitle(int32_t browserId, const std::string& title, DWOR
 
 void HostSession::Input(int32_t browserId, UINT message, WPARAM wParam, LPARAM lParam) {
   m_parent.Send(cmd::InputEvent(browserId, message, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam)));
-}
-
-bool HostSession::WaitForFrame(int32_t browserId, DWORD timeoutMs) {
-  return m_parent
-      .WaitFor(NTF_FRAME_PAINTED, timeoutMs, [&](const Received& r) { return r.Record().browserId == browserId; })
-      .has_value();
 }
 
 uint32_t HostSession::Pixel(int32_t browserId, int x, int y, int width) {

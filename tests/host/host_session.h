@@ -33,8 +33,6 @@ class HostSession {
   bool WaitForTitle(int32_t browserId, const std::string& title, DWORD timeoutMs = 10000);
   // Forwards one window message (CMD_INPUT_EVENT).
   void Input(int32_t browserId, UINT message, WPARAM wParam, LPARAM lParam);
-  // Waits for the next frame of `browserId` (NTF_FRAME_PAINTED).
-  bool WaitForFrame(int32_t browserId, DWORD timeoutMs = 10000);
   // Waits until the pixel at (x, y) of a view `width` wide is `argb`.
   bool WaitForPixel(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs = 10000);
   uint32_t Pixel(int32_t browserId, int x, int y, int width);

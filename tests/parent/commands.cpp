@@ -1,7 +1,5 @@
 #include "tests/parent/commands.h"
 
-#include <wincrypt.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -38,18 +36,6 @@ ChannelRecord MakeRecord(int32_t browserId, const std::string& text) {
   record.browserId = browserId;
   memcpy(record.text, text.data(), std::min(text.size(), kRecordTextMax));
   return record;
-}
-
-std::string Base64(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
-  const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
-  DWORD size = 0;
-  CryptBinaryToStringA(data, static_cast<DWORD>(bytes.size()), flags, nullptr, &size);
-  std::string text(size, '\0');
-  CryptBinaryToStringA(data, static_cast<DWORD>(bytes.size()), flags, text.data(), &size);
-  text.resize(size);
-  return text;
 }
 
 namespace cmd {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "channel/channel_record.h"
+#include "tests/support/base64_text.h"
 
 namespace test_parent {
 
@@ -34,8 +35,8 @@ Command NullDataCommand(ULONG_PTR id, DWORD cbData);
 // A record with all fields 0 but `browserId` and `text` (UTF-8, cut to the
 // field's 40994 bytes).
 ChannelRecord MakeRecord(int32_t browserId = 0, const std::string& text = {});
-// `bytes` as Base64 (standard alphabet, no line breaks), as CMD_LOAD_URL carries a URL.
-std::string Base64(const std::string& bytes);
+// Bytes as Base64, as CMD_LOAD_URL carries a URL.
+using testing_support::Base64;
 
 // The catalogue's commands, well-formed.
 namespace cmd {

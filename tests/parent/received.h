@@ -15,10 +15,8 @@ struct Received {
   uint64_t sequence = 0;  // order among everything the window received and was posted
   ULONG_PTR id = 0;       // dwData
   DWORD cbData = 0;
-  bool nullData = false;  // lpData was null
   std::vector<uint8_t> bytes;  // every byte of the payload
   WPARAM wParam = 0;
-  DWORD threadId = 0;     // the parent thread that took it (the window's thread)
 
   bool IsFullRecord() const { return bytes.size() == sizeof(ChannelRecord); }
   // The payload as a record: missing bytes are 0, extra bytes are dropped.

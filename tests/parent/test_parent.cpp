@@ -86,15 +86,6 @@ std::optional<Received> TestParent::WaitFor(ULONG_PTR id, DWORD timeoutMs, const
   return found;
 }
 
-bool TestParent::WaitForCount(ULONG_PTR id, size_t count, DWORD timeoutMs) {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  return m_arrived.wait_until(lock, Deadline(timeoutMs), [&] {
-    size_t seen = 0;
-    for (const Received& received : m_received) seen += received.id == id;
-    return seen >= count;
-  });
-}
-
 bool TestParent::WaitForQuiet(DWORD quietMs, DWORD timeoutMs) {
   const auto deadline = Deadline(timeoutMs);
   std::unique_lock<std::mutex> lock(m_mutex);
@@ -187,13 +178,11 @@ void TestParent::Record(WPARAM wParam, const COPYDATASTRUCT& data) {
   Received received;
   received.id = data.dwData;
   received.cbData = data.cbData;
-  received.nullData = data.lpData == nullptr;
   if (data.lpData) {
     const auto* bytes = static_cast<const uint8_t*>(data.lpData);
     received.bytes.assign(bytes, bytes + data.cbData);
   }
   received.wParam = wParam;
-  received.threadId = GetCurrentThreadId();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     received.sequence = ++m_sequence;

@@ -72,8 +72,6 @@ class TestParent {
   // The earliest WM_COPYDATA with `id` (and accepted by `match`) that no
   // earlier WaitFor returned, waiting at most `timeoutMs` for it to arrive.
   std::optional<Received> WaitFor(ULONG_PTR id, DWORD timeoutMs = kDefaultWaitMs, const Match& match = {});
-  // True once `count` WM_COPYDATA with `id` have arrived in all.
-  bool WaitForCount(ULONG_PTR id, size_t count, DWORD timeoutMs = kDefaultWaitMs);
   // The earliest posted `message` that no earlier WaitForPosted returned.
   std::optional<Posted> WaitForPosted(UINT message, DWORD timeoutMs = kDefaultWaitMs);
 
@@ -108,5 +106,10 @@ class TestParent {
   std::vector<Posted> m_posted;
   std::vector<bool> m_postedTaken;
 };
+
+// A match for WaitFor: the records of browser `browserId`.
+inline TestParent::Match ForBrowser(int32_t browserId) {
+  return [browserId](const Received& r) { return r.Record().browserId == browserId; };
+}
 
 }  // namespace test_parent

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cstring>
 #include <thread>
 
 #include "utils/command_line_quote.h"
@@ -53,6 +54,13 @@ std::vector<unsigned char> ReadFileBytes(const std::wstring& path) {
   }
   CloseHandle(file);
   return bytes;
+}
+
+std::wstring Utf16Text(const std::vector<unsigned char>& bytes) {
+  if (bytes.size() < 2) return L"";
+  std::wstring text((bytes.size() - 2) / 2, L'\0');
+  memcpy(text.data(), bytes.data() + 2, text.size() * 2);
+  return text;
 }
 
 void WriteFileBytes(const std::wstring& path, const void* data, size_t size) {

@@ -28,6 +28,9 @@ void MakeDirectory(const std::wstring& path);
 bool CopyFileTo(const std::wstring& from, const std::wstring& to);
 bool FileExists(const std::wstring& path);
 std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
+// The bytes after the first two (a byte-order mark) as UTF-16 text; empty
+// for a shorter file.
+std::wstring Utf16Text(const std::vector<unsigned char>& bytes);
 void WriteFileBytes(const std::wstring& path, const void* data, size_t size);
 void WriteTextFile(const std::wstring& path, const std::string& text);
 

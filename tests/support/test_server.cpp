@@ -9,6 +9,7 @@
 
 #include "runtime/engine/wine_paths.h"
 #include "tests/support/process.h"
+#include "utils/command_line_quote.h"
 
 namespace testing_support {
 
@@ -54,10 +55,9 @@ TestServer::TestServer() {
   Beat(*alive);
   // The server's output goes nowhere: it must not hold the test's own
   // output open.
-  std::wstring commandLine = L"/bin/sh -c \"exec /usr/bin/python3 '" +
-                             Widen(TEST_SERVER_SCRIPT) + L"' '" +
-                             Widen(TEST_PAGES_DIR) + L"' '" +
-                             Widen(portFile) + L"' </dev/null >/dev/null 2>&1\"";
+  const std::wstring script = L"exec /usr/bin/python3 '" + Widen(TEST_SERVER_SCRIPT) + L"' '" +
+                              Widen(TEST_PAGES_DIR) + L"' '" + Widen(portFile) + L"' </dev/null >/dev/null 2>&1";
+  std::wstring commandLine = L"/bin/sh -c " + utils::QuoteCommandLineArgument(script);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
@@ -66,6 +66,8 @@ TestServer::TestServer() {
     ADD_FAILURE() << "cannot start the test server";
     return;
   }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
   const auto windowsPath = cef_runtime::WindowsPathOf(portFile);
   const ULONGLONG deadline = GetTickCount64() + kStartTimeoutMs;
   while (port_ == 0 && GetTickCount64() < deadline) {

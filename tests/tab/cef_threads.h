@@ -11,6 +11,7 @@
 
 #include "runtime/threads/ui_thread.h"
 #include "runtime/threads/worker_thread.h"
+#include "tests/support/message_pump.h"
 
 namespace tab_tests {
 
@@ -31,6 +32,8 @@ class CefThreads {
 
 // Pumps the calling thread's messages until `done` or `timeoutMs`; true when
 // `done` came true.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
+  return testing_support::PumpUntil(done, timeoutMs);
+}
 
 }  // namespace tab_tests

@@ -113,7 +113,7 @@ TEST_F(LogOutputs, ConsoleShowsTheFileLineInBrightGreen) {
 
   std::vector<unsigned char> bytes = ReadFileBytes(logFile_);
   ASSERT_GT(bytes.size(), 2u);
-  std::wstring fileText(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  const std::wstring fileText = Utf16Text(bytes);
   ASSERT_TRUE(fileText.ends_with(L"to both\r\n")) << Narrow(fileText);
   const std::string line = Narrow(fileText.substr(0, fileText.size() - 2));
 

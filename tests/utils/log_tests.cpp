@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <regex>
 #include <set>
@@ -91,9 +90,7 @@ class LogProbe : public ::testing::Test {
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xFE);
     EXPECT_EQ(bytes.size() % 2, 0u);
-    std::wstring text((bytes.size() - 2) / 2, L'\0');
-    memcpy(text.data(), bytes.data() + 2, text.size() * 2);
-    return text;
+    return Utf16Text(bytes);
   }
 
   // Cuts the prefix off every line, checking its form; lines end in CR LF.

@@ -15,6 +15,7 @@
 
 #include "include/cef_app.h"
 #include "include/cef_client.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -70,15 +71,6 @@ class BenchClient : public CefClient, public CefRenderHandler, public CefDisplay
   IMPLEMENT_REFCOUNTING(BenchClient);
 };
 
-void Pump(DWORD ms) {
-  const ULONGLONG end = GetTickCount64() + ms;
-  while (GetTickCount64() < end) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
-}
-
 enum class Encoding { kPng, kChosen, kJpeg };
 
 void Measure(const char* name, const char* page, int width, int height, Encoding encoding) {
@@ -94,10 +86,10 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
     std::printf("%s: no browser\n", name);
     return;
   }
-  Pump(kWarmUpMs);
+  testing_support::PumpFor(kWarmUpMs);
   client->measuring = true;
   const double cpuBefore = CpuMs();
-  Pump(kMeasureMs);
+  testing_support::PumpFor(kMeasureMs);
   client->measuring = false;
   const double cpu = CpuMs() - cpuBefore;
   double raf = 0;
@@ -113,7 +105,7 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
               raf > 0 ? delivered / raf : 0.0, median, p90, client->paints ? cpu / client->paints : 0.0);
   std::fflush(stdout);
   browser->GetHost()->CloseBrowser(true);
-  Pump(500);
+  testing_support::PumpFor(500);
 }
 
 }  // namespace

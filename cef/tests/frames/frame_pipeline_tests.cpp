@@ -245,7 +245,7 @@ TEST_F(FramePipelineTest, SkipsCorruptFramesAndGoesOn) {
   ASSERT_TRUE(WaitForFrames(1));
   std::vector<uint8_t> cut = EncodePng(Numbered(2, 64, 48));
   cut.resize(cut.size() / 2);
-  const std::string corrupt[] = {"not base64 at all!", Base64({'G', 'I', 'F', '8', '9', 'a'}), Base64(cut)};
+  const std::string corrupt[] = {"not base64 at all!", Base64(std::string("GIF89a")), Base64(cut)};
   for (size_t i = 0; i < std::size(corrupt); ++i) {
     pipeline.Push({2 + i, corrupt[i], 64, 48, 0});
     ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().failed == i + 1; }));

@@ -1,8 +1,5 @@
 #include "test_images.h"
 
-#include <windows.h>
-#include <wincrypt.h>
-
 #include <cstring>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -48,16 +45,6 @@ std::vector<uint8_t> EncodeJpeg(const Image& image, int quality) {
   std::vector<uint8_t> out;
   stbi_write_jpg_to_func(Append, &out, image.width, image.height, 4, image.rgba.data(), quality);
   return out;
-}
-
-std::string Base64(const std::vector<uint8_t>& bytes) {
-  const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
-  DWORD size = 0;
-  CryptBinaryToStringA(bytes.data(), DWORD(bytes.size()), flags, nullptr, &size);
-  std::string text(size, '\0');
-  CryptBinaryToStringA(bytes.data(), DWORD(bytes.size()), flags, text.data(), &size);
-  text.resize(size);
-  return text;
 }
 
 uint32_t PixelAt(const std::vector<uint8_t>& bgra, int width, int x, int y) {

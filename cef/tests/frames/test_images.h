@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/frames/frame_types.h"
+#include "tests/support/base64_text.h"
 
 namespace cef_frames_test {
 
@@ -21,10 +22,11 @@ struct Image {
 };
 
 // Encoders independent of the pipeline's decoder (stb_image_write), and
-// base64 from crypt32, so that a fault of our own decoders shows.
+// base64 from crypt32 (testing_support), so that a fault of our own decoders
+// shows.
 std::vector<uint8_t> EncodePng(const Image& image);
 std::vector<uint8_t> EncodeJpeg(const Image& image, int quality);
-std::string Base64(const std::vector<uint8_t>& bytes);
+using testing_support::Base64;
 
 // The premultiplied BGRA pixel at (x, y) of a decoded buffer, as 0xAARRGGBB.
 uint32_t PixelAt(const std::vector<uint8_t>& bgra, int width, int x, int y);

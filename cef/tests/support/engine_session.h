@@ -5,14 +5,16 @@
 
 #include "include/cef_app.h"
 #include "include/cef_task.h"
+#include "tests/support/message_pump.h"
 
 namespace cef_tests {
 
 // Pumps TID_UI's messages (the test's own thread) until `done` is true or
 // `timeoutMs` has passed; true when it came true.
-bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 10000);
-// Pumps for `ms` whatever happens.
-void PumpFor(unsigned ms);
+inline bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 10000) {
+  return testing_support::PumpUntil(done, timeoutMs);
+}
+using testing_support::PumpFor;
 
 // The application of the engine tests: names no host except 127.0.0.1 (the
 // engine resolves every other name to nothing, so that no test touches
