@@ -9,7 +9,6 @@
 
 #include "runtime/engine/wine_paths.h"
 #include "tests/support/process.h"
-#include "utils/command_line_quote.h"
 
 namespace testing_support {
 
@@ -57,17 +56,10 @@ TestServer::TestServer() {
   // output open.
   const std::wstring script = L"exec /usr/bin/python3 '" + Widen(TEST_SERVER_SCRIPT) + L"' '" +
                               Widen(TEST_PAGES_DIR) + L"' '" + Widen(portFile) + L"' </dev/null >/dev/null 2>&1";
-  std::wstring commandLine = L"/bin/sh -c " + utils::QuoteCommandLineArgument(script);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(L"/bin/sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
+  if (!cef_runtime::StartUnixShell(script)) {
     ADD_FAILURE() << "cannot start the test server";
     return;
   }
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
   const auto windowsPath = cef_runtime::WindowsPathOf(portFile);
   const ULONGLONG deadline = GetTickCount64() + kStartTimeoutMs;
   while (port_ == 0 && GetTickCount64() < deadline) {

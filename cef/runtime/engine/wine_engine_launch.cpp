@@ -3,7 +3,6 @@
 #include "include/internal/cef_string.h"
 #include "runtime/engine/engine_process.h"
 #include "runtime/engine/wine_paths.h"
-#include "utils/command_line_quote.h"
 #include "utils/log.h"
 
 namespace cef_runtime {
@@ -62,18 +61,10 @@ std::optional<EngineProcess> LaunchEngineUnderWine(const EngineLaunch& launch) {
   const std::string fifos = FreshFifoDirectory();
   const auto fifoDir = WindowsPathOf(fifos);
   if (!fifoDir) return std::nullopt;
-  const std::wstring script = CefString(StartScript(launch, fifos)).ToWString();
-  std::wstring commandLine = L"/bin/sh -c " + utils::QuoteCommandLineArgument(script);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(L"/bin/sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
+  if (!StartUnixShell(CefString(StartScript(launch, fifos)).ToWString())) {
     WriteLog(L"cef: cannot start /bin/sh for the engine (error %lu)", GetLastError());
     return std::nullopt;
   }
-  if (info.hProcess) CloseHandle(info.hProcess);
-  if (info.hThread) CloseHandle(info.hThread);
   EngineProcess engine;
   engine.toEngine = OpenWhenReady(*fifoDir + L"\\in", GENERIC_WRITE);
   if (engine.toEngine == INVALID_HANDLE_VALUE) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "utils/command_line_quote.h"
 #include "utils/proc_address.h"
 
 namespace cef_runtime {
@@ -26,6 +27,20 @@ std::optional<std::wstring> WindowsPathOf(const std::string& unixPath) {
   std::wstring result(path);
   HeapFree(GetProcessHeap(), 0, path);
   return result;
+}
+
+bool StartUnixShell(const std::wstring& script) {
+  std::wstring commandLine = L"/bin/sh -c " + utils::QuoteCommandLineArgument(script);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(L"/bin/sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    return false;
+  }
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  return true;
 }
 
 }  // namespace cef_runtime

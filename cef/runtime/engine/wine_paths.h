@@ -12,5 +12,9 @@ bool RunningUnderWine();
 // (through Wine's drives) of a Unix path.
 std::optional<std::string> UnixPathOf(const std::wstring& windowsPath);
 std::optional<std::wstring> WindowsPathOf(const std::string& unixPath);
+// Under Wine: starts `/bin/sh -c script` and lets it run on its own (no
+// handle of it is kept); false when it cannot start, with the reason in
+// GetLastError.
+bool StartUnixShell(const std::wstring& script);
 
 }  // namespace cef_runtime
