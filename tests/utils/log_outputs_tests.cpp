@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/utils/log_probe_dir.h"
 
 using namespace testing_support;
 
@@ -66,19 +67,13 @@ std::vector<std::string> DebugStrings(std::wstring commandLine, const std::funct
 
 std::string MessageOf(const std::string& line) { return line.substr(line.find("]:") + 2); }
 
-class LogOutputs : public ::testing::Test {
+class LogOutputs : public utils_tests::LogProbeDir {
  protected:
-  void SetUp() override { ASSERT_TRUE(CopyFileTo(SelfPath(), exe_)); }
-  void WriteIni(const std::string& keys) { WriteTextFile(dir_ / L"Log.ini", "[Log]\r\n" + keys); }
   std::wstring ChildCommand(const std::vector<std::wstring>& args) {
     std::vector<std::wstring> all{L"--child=log"};
     all.insert(all.end(), args.begin(), args.end());
     return CommandLineFor(exe_, all);
   }
-
-  TempDir dir_;
-  std::wstring exe_ = dir_ / L"LogProbe.exe";
-  std::wstring logFile_ = dir_ / L"LogProbe.log";
 };
 
 TEST_F(LogOutputs, DebuggerReceivesEachLineWithLf) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/utils/log_probe_dir.h"
 #include "utils/log_line.h"
 #include "utils/module_path.h"
 
@@ -57,14 +58,9 @@ TEST(LogLine, LogFileIsNamedAfterTheExecutable) {
   }
 }
 
-// A copy of this executable in a directory of its own, logging as its
-// arguments say (see log_child.cpp).
-class LogProbe : public ::testing::Test {
+// The probe, logging as its arguments say.
+class LogProbe : public utils_tests::LogProbeDir {
  protected:
-  void SetUp() override { ASSERT_TRUE(CopyFileTo(SelfPath(), exe_)) << GetLastError(); }
-
-  void WriteIni(const std::string& keys) { WriteTextFile(dir_ / L"Log.ini", "[Log]\r\n" + keys); }
-
   ChildResult Run(const std::vector<std::wstring>& args) {
     ChildResult result = RunChildMode(exe_, L"log", args);
     EXPECT_TRUE(result.finished);
@@ -107,10 +103,6 @@ class LogProbe : public ::testing::Test {
     EXPECT_EQ(consumed, text.size()) << "trailing text that is not a line";
     return messages;
   }
-
-  TempDir dir_;
-  std::wstring exe_ = dir_ / L"LogProbe.exe";
-  std::wstring logFile_ = dir_ / L"LogProbe.log";
 };
 
 TEST_F(LogProbe, FileLineHasPrefixMessageAndCrLf) {
