@@ -10,6 +10,7 @@
 #include "include/cef_sandbox_win.h"
 #include "manager/browser_mgr_impl.h"
 #include "utils/log.h"
+#include "utils/module_path.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ class SandboxInfo {
  private:
   void* m_info;
 };
+
+// While the host's own log file is on, the engine layer's warnings and
+// errors (no engine found, a failed start, the engine's end) go to
+// "engine.log" beside it; otherwise the layer logs nothing.
+void TakeEngineLog(CefSettings& settings) {
+  if (!utils::LogFileEnabled()) return;
+  CefString(&settings.log_file) = utils::PathBesideExecutable(L"engine.log");
+  settings.log_severity = LOGSEVERITY_WARNING;
+}
 
 }  // namespace
 
@@ -76,6 +86,7 @@ int32_t CBrowserMgrImpl::Run(HINSTANCE instance) {
   CefString(&settings.accept_language_list) = language;
   settings.persist_session_cookies = 1;
   settings.windowless_rendering_enabled = 1;
+  TakeEngineLog(settings);
   CefInitialize(args, settings, BrowserApp(), sandbox.get());
 
   if (m_hParentWnd && !IsWindow(m_hParentWnd)) {

@@ -103,6 +103,9 @@ class Loggers {
 Loggers g_loggers;
 
 }  // namespace
+
+bool LogFileEnabled() { return (Config().level & kFile) != 0; }
+
 }  // namespace utils
 
 int WriteLog(const wchar_t* format, ...) {

@@ -7,3 +7,10 @@
 // wide string. Returns 0 when nothing was written, else the result of the
 // last output. Never reports its own failures.
 int WriteLog(const wchar_t* format, ...);
+
+namespace utils {
+
+// True when "Log.ini" turns the log file on (bit 2 of "Level").
+bool LogFileEnabled();
+
+}  // namespace utils

@@ -8,9 +8,9 @@
 
 #include "app/crash_report_config.h"
 #include "app/crash_report_hook.h"
+#include "support/child_mode.h"
+#include "support/process.h"
 #include "tests/app/import_counter.h"
-#include "tests/support/child_mode.h"
-#include "tests/support/process.h"
 #include "utils/bounded_text.h"
 
 using namespace testing_support;

@@ -10,11 +10,11 @@
 
 #include "app/proc_guard.h"
 #include "channel/msg_center.h"
+#include "support/child_mode.h"
+#include "support/message_pump.h"
+#include "support/process.h"
 #include "tests/channel/recording_browser_mgr.h"
 #include "tests/parent/test_parent.h"
-#include "tests/support/child_mode.h"
-#include "tests/support/message_pump.h"
-#include "tests/support/process.h"
 
 namespace {
 

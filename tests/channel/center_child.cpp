@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "channel/msg_center.h"
+#include "support/child_mode.h"
 #include "tests/channel/center_probe.h"
 #include "tests/channel/heap_blocks.h"
 #include "tests/channel/recording_browser_mgr.h"
-#include "tests/support/child_mode.h"
 
 using namespace center_probe;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tests/support/process.h"
+#include "support/process.h"
 
 using namespace center_probe;
 

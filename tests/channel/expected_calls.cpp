@@ -1,6 +1,6 @@
 #include "tests/channel/expected_calls.h"
 
-#include "tests/support/process.h"
+#include "support/process.h"
 
 namespace {
 

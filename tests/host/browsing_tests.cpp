@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
+#include "support/test_server.h"
 #include "tests/host/shared_host.h"
-#include "tests/support/test_server.h"
 
 using namespace host_tests;
 using namespace test_parent;

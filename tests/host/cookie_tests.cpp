@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_server.h"
 #include "tests/host/host_session.h"
-#include "tests/support/test_server.h"
 
 using namespace host_tests;
 using namespace test_parent;

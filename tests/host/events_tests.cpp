@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "include/internal/cef_types.h"
+#include "support/test_server.h"
 #include "tests/host/shared_host.h"
-#include "tests/support/test_server.h"
 
 using namespace host_tests;
 using namespace test_parent;

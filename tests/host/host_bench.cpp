@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "support/process.h"
+#include "support/test_server.h"
 #include "tests/host/host_session.h"
-#include "tests/support/process.h"
-#include "tests/support/test_server.h"
 
 using namespace host_tests;
 using namespace test_parent;

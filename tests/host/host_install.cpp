@@ -22,4 +22,9 @@ std::wstring HostInstall::LogText() const {
   return Utf16Text(ReadFileBytes(m_dir / L"BrowserHost.log"));
 }
 
+std::string HostInstall::EngineLogText() const {
+  const std::vector<unsigned char> bytes = ReadFileBytes(EngineLogPath());
+  return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace host_tests

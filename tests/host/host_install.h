@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/support/process.h"
+#include "support/process.h"
 
 namespace host_tests {
 
@@ -20,6 +20,9 @@ class HostInstall {
   std::wstring CacheDir() const { return m_dir / L"cache"; }
   // BrowserHost.log as text, without its byte-order mark.
   std::wstring LogText() const;
+  // The engine layer's log beside the host: its path, and its UTF-8 text.
+  std::wstring EngineLogPath() const { return m_dir / L"engine.log"; }
+  std::string EngineLogText() const;
 
  private:
   testing_support::TempDir m_dir;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_server.h"
 #include "tests/host/shared_host.h"
-#include "tests/support/test_server.h"
 
 using namespace host_tests;
 using namespace test_parent;
@@ -75,10 +75,12 @@ TEST_F(Input, TheWheelOverTheParentScrollsThePage) {
 TEST_F(Input, F12AsksForTheDeveloperTools) {
   Open(24, "/input.html");
   host_->Input(24, WM_KEYDOWN, VK_F12, 0x00580001);
-  const std::wstring line = L"ShowDevTools";
+  // The engine layer logs the request.
   bool logged = false;
-  for (int i = 0; i < 100 && !logged; ++i, Sleep(50)) logged = install_->LogText().find(line) != std::wstring::npos;
-  EXPECT_TRUE(logged) << testing_support::Narrow(install_->LogText());
+  for (int i = 0; i < 100 && !logged; ++i, Sleep(50)) {
+    logged = install_->EngineLogText().find("ShowDevTools") != std::string::npos;
+  }
+  EXPECT_TRUE(logged) << install_->EngineLogText();
 }
 
 }  // namespace

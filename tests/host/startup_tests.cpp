@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "support/child_mode.h"
+#include "support/test_server.h"
 #include "tests/host/host_session.h"
 #include "tests/parent/child_process.h"
-#include "tests/support/child_mode.h"
-#include "tests/support/test_server.h"
 
 using namespace host_tests;
 using namespace test_parent;
@@ -93,6 +93,38 @@ TEST(HostStart, WithoutAParentRunsUntilItsWindowIsToldToQuit) {
   }
 }
 
+// An environment variable of this process (and of the hosts it starts)
+// for the object's life.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const wchar_t* name, const wchar_t* value) : m_name(name) {
+    SetEnvironmentVariableW(name, value);
+  }
+  ~ScopedEnvironment() { SetEnvironmentVariableW(m_name, nullptr); }
+
+ private:
+  const wchar_t* m_name;
+};
+
+// With the host's log file on, the engine layer's failures are in
+// engine.log beside the host; with the log off the layer writes nothing.
+// The engine's start is over when the host says hello.
+TEST(HostStart, ItsLogFileTakesTheEngineLayersFailuresIntoEngineLog) {
+  ScopedEnvironment engine(L"BROWSER_HOST_ENGINE", L"/nonexistent/engine");
+  for (const bool logOn : {true, false}) {
+    HostInstall install("", logOn ? "Level=2\r\n" : "Level=0\r\n");
+    HostSession host(install);
+    ASSERT_TRUE(host.Started());
+    host.Parent().Program().Terminate();
+    ASSERT_EQ(logOn, testing_support::FileExists(install.EngineLogPath()));
+    if (!logOn) continue;
+    const std::string text = install.EngineLogText();
+    EXPECT_NE(text.find(":ERROR:cef/runtime/engine/engine_locator.cpp("), std::string::npos) << text;
+    EXPECT_NE(text.find(")] BROWSER_HOST_ENGINE names /nonexistent/engine, which does not exist\n"), std::string::npos)
+        << text;
+  }
+}
+
 }  // namespace
 
 // A parent of its own, in a process the test can end: starts the host
@@ -159,7 +191,7 @@ TEST(HostStart, PagesSeeTheLanguageOfTheSwitchOrOfTheUser) {
 }
 
 // Only a ShowDevTool value that reads as exactly 1 opens the developer tools
-// of every new browser (this engine logs the request).
+// of every new browser (the engine layer logs the request).
 TEST(HostStart, DeveloperToolsOpenWithEveryBrowserOnlyForShowDevToolOne) {
   const struct {
     const wchar_t* value;
@@ -171,7 +203,7 @@ TEST(HostStart, DeveloperToolsOpenWithEveryBrowserOnlyForShowDevToolOne) {
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.CreateBrowser(4, 0, 0, 100, 100));
     ASSERT_TRUE(host.Quit());
-    EXPECT_EQ(install.LogText().find(L"ShowDevTools") != std::wstring::npos, c.opens)
+    EXPECT_EQ(install.EngineLogText().find("ShowDevTools") != std::string::npos, c.opens)
         << testing_support::Narrow(c.value);
   }
 }

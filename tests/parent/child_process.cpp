@@ -1,6 +1,6 @@
 #include "tests/parent/child_process.h"
 
-#include "tests/support/process.h"
+#include "support/process.h"
 
 namespace test_parent {
 

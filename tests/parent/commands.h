@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "channel/channel_record.h"
-#include "tests/support/base64_text.h"
+#include "support/base64_text.h"
 
 namespace test_parent {
 

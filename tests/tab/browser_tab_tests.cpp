@@ -5,9 +5,10 @@
 
 #include <thread>
 
+#include "support/cef_threads.h"
+#include "support/message_pump.h"
 #include "tab/browser_tab_impl.h"
 #include "tests/parent/test_parent.h"
-#include "tests/tab/cef_threads.h"
 
 namespace tab_tests {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 // CEF makes no browser; every operation then does nothing but keep the
 // rectangle.
 TEST(BrowserTab, WithoutABrowserOperationsDoNothingButKeepTheRectangle) {
-  CefThreads threads;
+  testing_support::CefThreads threads;
   test_parent::TestParent parent;
   const HWND notAWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0));
   for (HWND handle : {static_cast<HWND>(nullptr), notAWindow, parent.Window()}) {
@@ -40,11 +41,11 @@ TEST(BrowserTab, WithoutABrowserOperationsDoNothingButKeepTheRectangle) {
 // The close posted from another thread keeps the tab alive until it has
 // run on the UI thread.
 TEST(BrowserTab, ACloseFromAnotherThreadHoldsTheTabUntilItRuns) {
-  CefThreads threads;
+  testing_support::CefThreads threads;
   CefRefPtr<CBrowserTab> tab = new CBrowserTabImpl(7);
   std::thread([&] { tab->CloseBrowser(); }).join();
   EXPECT_FALSE(tab->HasOneRef());
-  EXPECT_TRUE(PumpUntil([&] { return tab->HasOneRef(); }));
+  EXPECT_TRUE(testing_support::PumpUntil([&] { return tab->HasOneRef(); }, 5000));
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "support/child_mode.h"
+#include "support/process.h"
 #include "tab/drop_target.h"
 #include "tests/parent/child_process.h"
-#include "tests/support/child_mode.h"
-#include "tests/support/process.h"
 
 namespace tab_tests {
 namespace {

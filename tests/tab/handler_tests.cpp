@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/cef_threads.h"
 #include "tab/br_context_menu_handler.h"
 #include "tab/br_display_handler.h"
 #include "tab/br_keyboard_handler.h"
 #include "tab/br_life_span_handler.h"
 #include "tab/br_load_handler.h"
 #include "tab/br_request_handler.h"
-#include "tests/tab/cef_threads.h"
 #include "tests/tab/fake_browser.h"
 #include "tests/tab/signal_log.h"
 
@@ -25,7 +25,7 @@ constexpr int kId = 7;
 
 class HandlerTest : public ::testing::Test {
  protected:
-  CefThreads threads;
+  testing_support::CefThreads threads;
   SignalLog signals;
   CefRefPtr<FakeBrowser> browser = new FakeBrowser();
 };

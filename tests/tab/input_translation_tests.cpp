@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/cef_threads.h"
 #include "tab/input_translation.h"
 #include "tests/parent/test_parent.h"
-#include "tests/tab/cef_threads.h"
 #include "tests/tab/fake_browser.h"
 #include "tests/tab/key_state.h"
 
@@ -48,7 +48,7 @@ class InputTranslationTest : public ::testing::Test {
     return At(point.x, point.y);
   }
 
-  CefThreads threads;
+  testing_support::CefThreads threads;
   test_parent::TestParent parent;
   CefRefPtr<FakeBrowser> browser = new FakeBrowser(parent.Window());
   CefRefPtr<CBrLifeSpanHandler> lifeSpan = new CBrLifeSpanHandler();

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "channel/channel_record.h"
+#include "support/cef_threads.h"
 #include "tab/br_render_handler.h"
 #include "tests/parent/test_parent.h"
-#include "tests/tab/cef_threads.h"
 #include "tests/tab/fake_browser.h"
 #include "tests/tab/signal_log.h"
 #include "tests/tab/test_image.h"
@@ -69,7 +69,7 @@ class RenderHandlerTest : public ::testing::Test {
   bool Announced() { return signals.Lines() == std::vector<std::string>{"FramePainted 7"} && PaintMessages().size() == 1; }
   bool Silent() { return signals.Lines().empty() && PaintMessages().empty(); }
 
-  CefThreads threads;
+  testing_support::CefThreads threads;
   TestParent parent;
   PixelMemory& memory;
   CefRefPtr<FakeBrowser> browser = new FakeBrowser(parent.Window());

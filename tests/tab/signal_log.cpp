@@ -1,7 +1,7 @@
 #include "tests/tab/signal_log.h"
 
 #include "manager/signals.h"
-#include "tests/support/process.h"
+#include "support/process.h"
 
 namespace tab_tests {
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_mode.h"
-#include "tests/support/process.h"
+#include "support/child_mode.h"
+#include "support/process.h"
 #include "utils/log.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/process.h"
+#include "support/process.h"
 #include "tests/utils/log_probe_dir.h"
 
 using namespace testing_support;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/support/process.h"
+#include "support/process.h"
 
 namespace utils_tests {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/process.h"
+#include "support/process.h"
 #include "tests/utils/log_probe_dir.h"
 #include "utils/log_line.h"
 #include "utils/module_path.h"

@@ -2,8 +2,8 @@
 #include "include/cef_client.h"
 #include "include/cef_request_context.h"
 #include "runtime/browser/browser_factory.h"
+#include "runtime/common/log.h"
 #include "runtime/threads/thread_registry.h"
-#include "utils/log.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class GlobalRequestContext : public CefRequestContext {
 
 bool UsableContext(CefRefPtr<CefRequestContext> context) {
   if (!context || context->IsGlobal()) return true;
-  WriteLog(L"cef: only the global request context exists; no browser was created");
+  CEF_LOG(kError) << "only the global request context exists; no browser was created";
   return false;
 }
 
@@ -33,7 +33,7 @@ CefRefPtr<CefRequestContext> CefRequestContext::GetGlobalContext() {
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                                    const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> request_context) {
   if (!client || !windowInfo.windowless_rendering_enabled || !UsableContext(request_context)) {
-    if (!windowInfo.windowless_rendering_enabled) WriteLog(L"cef: windowed browsers are not in this layer yet");
+    if (!windowInfo.windowless_rendering_enabled) CEF_LOG(kWarning) << "windowed browsers are not in this layer yet";
     return false;
   }
   const CefWindowInfo info = windowInfo;
@@ -48,7 +48,7 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(const CefWindowInfo& win
                                                         const CefString& url, const CefBrowserSettings& settings,
                                                         CefRefPtr<CefRequestContext> request_context) {
   if (!CefCurrentlyOn(TID_UI)) {
-    WriteLog(L"cef: CreateBrowserSync must be called on TID_UI");
+    CEF_LOG(kError) << "CreateBrowserSync must be called on TID_UI";
     return nullptr;
   }
   if (!UsableContext(request_context)) return nullptr;

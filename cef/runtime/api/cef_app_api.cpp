@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "include/cef_sandbox_win.h"
+#include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/threads/thread_registry.h"
-#include "utils/log.h"
 
 namespace {
 
@@ -30,12 +30,13 @@ int CefExecuteProcess(const CefMainArgs&, CefRefPtr<CefApp>, void*) {
 
 bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<CefApp> application, void*) {
   if (g_runtime) return false;
+  cef_runtime::ConfigureLog(settings.log_severity, CefString(&settings.log_file).ToWString());
   if (settings.multi_threaded_message_loop) {
-    WriteLog(L"cef: multi_threaded_message_loop is not supported; TID_UI is the initialising thread");
+    CEF_LOG(kWarning) << "multi_threaded_message_loop is not supported; TID_UI is the initialising thread";
   }
   g_runtime = cef_runtime::RuntimeContext::Start(settings, application);
   if (!g_runtime) {
-    WriteLog(L"cef: CefInitialize failed: the engine did not start");
+    CEF_LOG(kError) << "CefInitialize failed: the engine did not start";
     return false;
   }
   if (application) {

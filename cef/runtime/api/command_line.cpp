@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "utils/command_line_quote.h"
+#include "runtime/common/command_line_quote.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class CommandLine : public CefCommandLine {
   }
   CefString GetCommandLineString() override {
     std::wstring line;
-    for (const auto& arg : Argv()) line += (line.empty() ? L"" : L" ") + utils::QuoteCommandLineArgument(arg);
+    for (const auto& arg : Argv()) line += (line.empty() ? L"" : L" ") + cef_runtime::QuoteCommandLineArgument(arg);
     return line;
   }
   CefString GetProgram() override { return program_; }

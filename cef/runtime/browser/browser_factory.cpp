@@ -1,9 +1,9 @@
 #include "runtime/browser/browser_factory.h"
 
 #include "runtime/browser/browser_impl.h"
+#include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/threads/thread_registry.h"
-#include "utils/log.h"
 
 namespace cef_runtime {
 
@@ -19,17 +19,17 @@ CefRefPtr<CefBrowser> CreateWindowlessBrowser(const CefWindowInfo& windowInfo, C
   RuntimeContext* context = RuntimeContext::Get();
   if (!context || !client) return nullptr;
   if (!windowInfo.windowless_rendering_enabled) {
-    WriteLog(L"cef: windowed browsers are not in this layer yet; no browser was created");
+    CEF_LOG(kWarning) << "windowed browsers are not in this layer yet; no browser was created";
     return nullptr;
   }
   if (!context->Settings().windowless_rendering_enabled) {
-    WriteLog(L"cef: a windowless browser needs CefSettings.windowless_rendering_enabled");
+    CEF_LOG(kError) << "a windowless browser needs CefSettings.windowless_rendering_enabled";
     return nullptr;
   }
   const DevToolsReply created =
       context->Engine().Call("Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}}, {}, kCreateTimeoutMs);
   if (!created.ok) {
-    WriteLog(L"cef: the engine made no page (%hs)", created.error.c_str());
+    CEF_LOG(kError) << "the engine made no page (" << created.error << ")";
     return nullptr;
   }
   const std::string targetId = created.result.value("targetId", std::string());

@@ -3,9 +3,9 @@
 #include "runtime/api/process_message_copy.h"
 #include "runtime/browser/external_schemes.h"
 #include "runtime/browser/page_agent.h"
+#include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/threads/thread_registry.h"
-#include "utils/log.h"
 
 namespace cef_runtime {
 
@@ -257,7 +257,7 @@ void BrowserImpl::Finish() {
 
 void BrowserImpl::ShowDevTools(const CefWindowInfo&, CefRefPtr<CefClient>, const CefBrowserSettings&,
                                const CefPoint&) {
-  WriteLog(L"cef: ShowDevTools: developer tools are not in this layer yet");
+  CEF_LOG(kWarning) << "ShowDevTools: developer tools are not in this layer yet";
 }
 
 void BrowserImpl::WasResized() {

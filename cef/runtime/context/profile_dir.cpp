@@ -7,8 +7,8 @@
 #include <atomic>
 
 #include "include/internal/cef_string.h"
+#include "runtime/common/log.h"
 #include "runtime/engine/wine_paths.h"
-#include "utils/log.h"
 
 namespace cef_runtime {
 
@@ -39,7 +39,7 @@ bool PrepareProfileDir(const std::wstring& cachePath, ProfileDir* profile) {
   profile->windowsPath = profile->temporary ? TemporaryPath() : FullPath(cachePath);
   const int created = SHCreateDirectoryExW(nullptr, profile->windowsPath.c_str(), nullptr);
   if (created != ERROR_SUCCESS && created != ERROR_ALREADY_EXISTS) {
-    WriteLog(L"cef: cannot create the profile folder %s (error %d)", profile->windowsPath.c_str(), created);
+    CEF_LOG(kError) << "cannot create the profile folder " << Utf8(profile->windowsPath) << " (error " << created << ")";
     return false;
   }
   if (!RunningUnderWine()) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "runtime/browser/browser_impl.h"
+#include "runtime/common/log.h"
 #include "runtime/cookies/cookie_journal.h"
 #include "runtime/engine/engine_locator.h"
 #include "runtime/engine/engine_process.h"
 #include "runtime/engine/engine_switches.h"
 #include "runtime/engine/wine_paths.h"
 #include "runtime/threads/thread_registry.h"
-#include "utils/log.h"
 
 namespace cef_runtime {
 
@@ -37,6 +37,7 @@ std::string OrdinaryUserAgent(std::string agent) {
 
 int EngineLogLevel(cef_log_severity_t severity) {
   switch (severity) {
+    case LOGSEVERITY_DEFAULT:
     case LOGSEVERITY_VERBOSE:
     case LOGSEVERITY_INFO:
       return 0;
@@ -80,13 +81,16 @@ bool RuntimeContext::StartEngine() {
   options.locale = CefString(locale_).ToWString();
   options.acceptLanguages = CefString(acceptLanguage_).ToWString();
   options.ignoreCertificateErrors = settings_.ignore_certificate_errors != 0;
-  options.logging = settings_.log_severity != LOGSEVERITY_DISABLE && settings_.log_file.length > 0;
+  // The engine's own lines join the layer's in its log file.
+  const std::wstring logFile = LogFilePath();
+  options.logging = !logFile.empty();
   options.logLevel = EngineLogLevel(settings_.log_severity);
   options.extra = CefCommandLine::CreateCommandLine();
   if (app_) app_->OnBeforeCommandLineProcessing(CefString(), options.extra);
   if (app_ && app_->GetBrowserProcessHandler()) app_->GetBrowserProcessHandler()->OnBeforeChildProcessLaunch(options.extra);
   EngineLaunch launch{*executable, EngineSwitches(options), profile_.temporary ? profile_.windowsPath : L"",
-                      options.logging ? CefString(&settings_.log_file).ToWString() : L""};
+                      logFile};
+  CEF_LOG(kInfo) << "starting the engine " << Utf8(*executable);
   const auto engine = RunningUnderWine() ? LaunchEngineUnderWine(launch) : LaunchEngineOnWindows(launch);
   if (!engine) return false;
   connection_ = std::make_unique<DevToolsConnection>(
@@ -100,9 +104,10 @@ bool RuntimeContext::StartEngine() {
 bool RuntimeContext::ConfigureEngine() {
   const DevToolsReply version = connection_->Call("Browser.getVersion", {}, {}, kStartTimeoutMs);
   if (!version.ok) {
-    WriteLog(L"cef: the engine did not answer (%hs)", version.error.c_str());
+    CEF_LOG(kError) << "the engine did not answer (" << version.error << ")";
     return false;
   }
+  CEF_LOG(kInfo) << "the engine answers: " << version.result.value("product", std::string());
   const std::string agent = CefString(&settings_.user_agent).ToString();
   userAgent_ = agent.empty() ? OrdinaryUserAgent(version.result.value("userAgent", std::string())) : agent;
   const Json autoAttach = {{"autoAttach", true},
@@ -142,9 +147,10 @@ void RuntimeContext::CloseBrowsers() {
 
 void RuntimeContext::EndEngine() {
   // The engine writes its own stores as it ends.
+  connection_->ExpectEnd();
   connection_->Send("Browser.close", {});
   if (!connection_->WaitClosed(kEndTimeoutMs)) {
-    WriteLog(L"cef: the engine did not end on request; closing its pipe");
+    CEF_LOG(kWarning) << "the engine did not end on request; closing its pipe";
     connection_->CloseInput();
     connection_->WaitClosed(kEndTimeoutMs);
   }

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "runtime/common/log.h"
 #include "runtime/cookies/cookie_url.h"
 #include "runtime/threads/thread_registry.h"
-#include "utils/log.h"
 
 namespace cef_runtime {
 
@@ -55,7 +55,8 @@ void CookieJournal::Restore() {
   DATA_BLOB in{static_cast<DWORD>(sealed.size()), sealed.data()};
   DATA_BLOB out{};
   if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-    WriteLog(L"cef: the cookie journal cannot be read (error %lu)", GetLastError());
+    const DWORD error = GetLastError();
+    CEF_LOG(kError) << "the cookie journal cannot be read (error " << error << ")";
     return;
   }
   const Json cookies = Json::parse(reinterpret_cast<const char*>(out.pbData),
@@ -68,7 +69,7 @@ void CookieJournal::Restore() {
   // The journal holds the store as it was at the last flush.
   engine_.Call("Storage.clearCookies", {}, {}, kCookieTimeoutMs);
   const DevToolsReply restored = engine_.Call("Storage.setCookies", {{"cookies", params}}, {}, kCookieTimeoutMs);
-  if (!restored.ok) WriteLog(L"cef: the saved cookies were not taken back (%hs)", restored.error.c_str());
+  if (!restored.ok) CEF_LOG(kError) << "the saved cookies were not taken back (" << restored.error << ")";
 }
 
 void CookieJournal::Flush(std::function<void()> done) {
@@ -78,7 +79,7 @@ void CookieJournal::Flush(std::function<void()> done) {
           if (cookies.is_array()) Write(cookies);
           done();
         })) {
-      WriteLog(L"cef: the cookie flush ended with the IO thread");
+      CEF_LOG(kWarning) << "the cookie flush ended with the IO thread";
     }
   });
 }
@@ -101,10 +102,11 @@ void CookieJournal::Write(const Json& cookies) {
       CryptProtectData(&in, L"cookies", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
   SecureZeroMemory(text.data(), text.size());
   if (!sealed) {
-    WriteLog(L"cef: the cookies cannot be protected (error %lu); nothing was written", GetLastError());
+    const DWORD error = GetLastError();
+    CEF_LOG(kError) << "the cookies cannot be protected (error " << error << "); nothing was written";
     return;
   }
-  if (!ReplaceFile(path_, out.pbData, out.cbData)) WriteLog(L"cef: the cookie journal was not written");
+  if (!ReplaceFile(path_, out.pbData, out.cbData)) CEF_LOG(kError) << "the cookie journal was not written";
   LocalFree(out.pbData);
 }
 

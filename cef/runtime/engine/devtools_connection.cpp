@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "utils/log.h"
+#include "runtime/common/log.h"
 
 namespace cef_runtime {
 
@@ -76,13 +76,16 @@ DevToolsReply DevToolsConnection::Call(const std::string& method, Json params, c
   });
   std::unique_lock<std::mutex> hold(waiter->lock);
   if (!waiter->done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return waiter->ready; })) {
-    WriteLog(L"cef: no reply to %hs within %lu ms", method.c_str(), timeoutMs);
+    CEF_LOG(kWarning) << "no reply to " << method << " within " << timeoutMs << " ms";
     return DevToolsReply{false, {}, "no reply in time"};
   }
   return waiter->reply;
 }
 
+void DevToolsConnection::ExpectEnd() { endExpected_ = true; }
+
 void DevToolsConnection::CloseInput() {
+  ExpectEnd();
   std::lock_guard<std::mutex> hold(writeLock_);
   if (toEngine_ == INVALID_HANDLE_VALUE) return;
   CloseHandle(toEngine_);
@@ -131,6 +134,11 @@ void DevToolsConnection::ReadLoop() {
     }
   }
   closed_ = true;
+  if (endExpected_) {
+    CEF_LOG(kInfo) << "the engine has ended";
+  } else {
+    CEF_LOG(kError) << "the engine has ended unexpectedly";
+  }
   FailPending("the engine has ended");
   SetEvent(closedEvent_);
 }
@@ -138,7 +146,7 @@ void DevToolsConnection::ReadLoop() {
 void DevToolsConnection::Dispatch(std::string& text) {
   Json message = Json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) {
-    WriteLog(L"cef: unreadable message from the engine (%u bytes)", static_cast<unsigned>(text.size()));
+    CEF_LOG(kError) << "unreadable message from the engine (" << text.size() << " bytes)";
     return;
   }
   try {
@@ -161,7 +169,7 @@ void DevToolsConnection::Dispatch(std::string& text) {
     Json& params = message["params"];
     sink_(message.value("sessionId", std::string()), message.value("method", std::string()), params);
   } catch (const std::exception& error) {
-    WriteLog(L"cef: a message from the engine did not have the expected form: %hs", error.what());
+    CEF_LOG(kError) << "a message from the engine did not have the expected form: " << error.what();
   }
 }
 

@@ -43,6 +43,8 @@ class DevToolsConnection {
   // Blocks the calling thread (never the reader) for the reply, at most
   // `timeoutMs`.
   DevToolsReply Call(const std::string& method, Json params, const std::string& sessionId, DWORD timeoutMs);
+  // From now on the engine's end is no failure (it was asked to end).
+  void ExpectEnd();
   // Closes the engine's input: the engine ends.
   void CloseInput();
   // Waits until the engine has closed its side, at most `timeoutMs`.
@@ -60,6 +62,7 @@ class DevToolsConnection {
   const EventSink sink_;
   HANDLE closedEvent_;
   std::atomic<bool> closed_{false};
+  std::atomic<bool> endExpected_{false};
 
   // Guards the write end, so that messages from several threads do not
   // interleave.

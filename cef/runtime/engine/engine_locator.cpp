@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "include/internal/cef_string.h"
+#include "runtime/common/log.h"
 #include "runtime/engine/wine_paths.h"
-#include "utils/log.h"
 
 namespace cef_runtime {
 
@@ -48,13 +48,13 @@ std::optional<std::wstring> LocateEngine() {
   const std::wstring named = Environment(L"BROWSER_HOST_ENGINE");
   if (!named.empty()) {
     if (EngineExists(named)) return named;
-    WriteLog(L"cef: BROWSER_HOST_ENGINE names %s, which does not exist", named.c_str());
+    CEF_LOG(kError) << "BROWSER_HOST_ENGINE names " << Utf8(named) << ", which does not exist";
     return std::nullopt;
   }
   for (const auto& path : UsualPaths()) {
     if (EngineExists(path)) return path;
   }
-  WriteLog(L"cef: no engine found; set BROWSER_HOST_ENGINE to a Chromium executable");
+  CEF_LOG(kError) << "no engine found; set BROWSER_HOST_ENGINE to a Chromium executable";
   return std::nullopt;
 }
 

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/common/command_line_quote.h"
+#include "runtime/common/log.h"
 #include "runtime/engine/engine_process.h"
-#include "utils/command_line_quote.h"
-#include "utils/log.h"
 
 namespace cef_runtime {
 
@@ -39,8 +39,8 @@ std::optional<EngineProcess> LaunchEngineOnWindows(const EngineLaunch& launch) {
   }
   SetHandleInformation(hostWrites, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(hostReads, HANDLE_FLAG_INHERIT, 0);
-  std::wstring commandLine = utils::QuoteCommandLineArgument(launch.executable);
-  for (const auto& value : launch.switches) commandLine += L" " + utils::QuoteCommandLineArgument(value);
+  std::wstring commandLine = QuoteCommandLineArgument(launch.executable);
+  for (const auto& value : launch.switches) commandLine += L" " + QuoteCommandLineArgument(value);
   auto block = DescriptorBlock(engineReads, engineWrites);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -52,7 +52,8 @@ std::optional<EngineProcess> LaunchEngineOnWindows(const EngineLaunch& launch) {
   CloseHandle(engineReads);
   CloseHandle(engineWrites);
   if (!started) {
-    WriteLog(L"cef: cannot start the engine %s (error %lu)", launch.executable.c_str(), GetLastError());
+    const DWORD error = GetLastError();
+    CEF_LOG(kError) << "cannot start the engine " << Utf8(launch.executable) << " (error " << error << ")";
     CloseHandle(hostWrites);
     CloseHandle(hostReads);
     return std::nullopt;

@@ -1,9 +1,9 @@
 #include <atomic>
 
 #include "include/internal/cef_string.h"
+#include "runtime/common/log.h"
 #include "runtime/engine/engine_process.h"
 #include "runtime/engine/wine_paths.h"
-#include "utils/log.h"
 
 namespace cef_runtime {
 
@@ -62,13 +62,14 @@ std::optional<EngineProcess> LaunchEngineUnderWine(const EngineLaunch& launch) {
   const auto fifoDir = WindowsPathOf(fifos);
   if (!fifoDir) return std::nullopt;
   if (!StartUnixShell(CefString(StartScript(launch, fifos)).ToWString())) {
-    WriteLog(L"cef: cannot start /bin/sh for the engine (error %lu)", GetLastError());
+    const DWORD error = GetLastError();
+    CEF_LOG(kError) << "cannot start /bin/sh for the engine (error " << error << ")";
     return std::nullopt;
   }
   EngineProcess engine;
   engine.toEngine = OpenWhenReady(*fifoDir + L"\\in", GENERIC_WRITE);
   if (engine.toEngine == INVALID_HANDLE_VALUE) {
-    WriteLog(L"cef: the engine's pipe did not appear in %s", fifoDir->c_str());
+    CEF_LOG(kError) << "the engine's pipe did not appear in " << fifos;
     return std::nullopt;
   }
   engine.fromEngine = OpenWhenReady(*fifoDir + L"\\out", GENERIC_READ);

@@ -2,17 +2,27 @@
 
 #include <windows.h>
 
-#include "utils/command_line_quote.h"
-#include "utils/proc_address.h"
+#include "runtime/common/command_line_quote.h"
 
 namespace cef_runtime {
 
+namespace {
+
+// Wine's own exports, absent on Windows. Through the generic function
+// type, which converts to any other without a cast-function-type warning.
+template <typename Fn>
+Fn WineExport(const wchar_t* module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(module), name)));
+}
+
+}  // namespace
+
 bool RunningUnderWine() {
-  return utils::ProcAddress<const char* (*)()>(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return WineExport<const char* (*)()>(L"ntdll.dll", "wine_get_version") != nullptr;
 }
 
 std::optional<std::string> UnixPathOf(const std::wstring& windowsPath) {
-  auto convert = utils::ProcAddress<char* (*)(LPCWSTR)>(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+  auto convert = WineExport<char* (*)(LPCWSTR)>(L"kernel32.dll", "wine_get_unix_file_name");
   char* path = convert ? convert(windowsPath.c_str()) : nullptr;
   if (!path) return std::nullopt;
   std::string result(path);
@@ -21,7 +31,7 @@ std::optional<std::string> UnixPathOf(const std::wstring& windowsPath) {
 }
 
 std::optional<std::wstring> WindowsPathOf(const std::string& unixPath) {
-  auto convert = utils::ProcAddress<WCHAR* (*)(LPCSTR)>(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name");
+  auto convert = WineExport<WCHAR* (*)(LPCSTR)>(L"kernel32.dll", "wine_get_dos_file_name");
   WCHAR* path = convert ? convert(unixPath.c_str()) : nullptr;
   if (!path) return std::nullopt;
   std::wstring result(path);
@@ -30,7 +40,7 @@ std::optional<std::wstring> WindowsPathOf(const std::string& unixPath) {
 }
 
 bool StartUnixShell(const std::wstring& script) {
-  std::wstring commandLine = L"/bin/sh -c " + utils::QuoteCommandLineArgument(script);
+  std::wstring commandLine = L"/bin/sh -c " + QuoteCommandLineArgument(script);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};

@@ -15,7 +15,7 @@
 
 #include "include/cef_app.h"
 #include "include/cef_client.h"
-#include "tests/support/message_pump.h"
+#include "support/message_pump.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "support/engine_session.h"
 #include "support/test_client.h"
-#include "tests/support/test_server.h"
+#include "support/test_server.h"
 
 namespace cef_tests {
 namespace {

@@ -12,12 +12,12 @@
 #include "include/cef_sandbox_win.h"
 #include "include/wrapper/cef_closure_task.h"
 #include "runtime/engine/wine_paths.h"
+#include "support/child_mode.h"
 #include "support/engine_processes.h"
 #include "support/engine_session.h"
+#include "support/process.h"
 #include "support/test_client.h"
-#include "tests/support/test_server.h"
-#include "tests/support/child_mode.h"
-#include "tests/support/process.h"
+#include "support/test_server.h"
 
 namespace cef_tests {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/frames/frame_types.h"
-#include "tests/support/base64_text.h"
+#include "support/base64_text.h"
 
 namespace cef_frames_test {
 

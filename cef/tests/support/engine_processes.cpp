@@ -5,7 +5,7 @@
 #include <cwctype>
 
 #include "runtime/engine/wine_paths.h"
-#include "tests/support/process.h"
+#include "support/process.h"
 
 namespace cef_tests {
 

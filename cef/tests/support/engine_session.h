@@ -5,7 +5,7 @@
 
 #include "include/cef_app.h"
 #include "include/cef_task.h"
-#include "tests/support/message_pump.h"
+#include "support/message_pump.h"
 
 namespace cef_tests {
 

@@ -1,4 +1,4 @@
-#include "tests/support/base64_text.h"
+#include "support/base64_text.h"
 
 #include <windows.h>
 #include <wincrypt.h>

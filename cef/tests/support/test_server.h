@@ -4,8 +4,12 @@
 
 namespace testing_support {
 
+// The folder of this test executable's pages, defined by the executable
+// (cef_test_pages in CMake compiles test_pages.cpp into it).
+const char* TestPagesDir();
+
 // The HTTP server of a test executable's pages (test_server.py serving
-// TEST_PAGES_DIR) on 127.0.0.1, started once per test process; it ends
+// TestPagesDir()) on 127.0.0.1, started once per test process; it ends
 // with the process.
 class TestServer {
  public:

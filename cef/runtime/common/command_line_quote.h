@@ -2,10 +2,10 @@
 
 #include <string>
 
-namespace utils {
+namespace cef_runtime {
 
 // Quotes one argument of a Windows command line so that
 // CommandLineToArgvW reads it back unchanged.
 std::wstring QuoteCommandLineArgument(const std::wstring& argument);
 
-}  // namespace utils
+}  // namespace cef_runtime

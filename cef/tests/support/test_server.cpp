@@ -1,4 +1,4 @@
-#include "tests/support/test_server.h"
+#include "support/test_server.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "runtime/engine/wine_paths.h"
-#include "tests/support/process.h"
+#include "support/process.h"
 
 namespace testing_support {
 
@@ -55,7 +55,7 @@ TestServer::TestServer() {
   // The server's output goes nowhere: it must not hold the test's own
   // output open.
   const std::wstring script = L"exec /usr/bin/python3 '" + Widen(TEST_SERVER_SCRIPT) + L"' '" +
-                              Widen(TEST_PAGES_DIR) + L"' '" + Widen(portFile) + L"' </dev/null >/dev/null 2>&1";
+                              Widen(TestPagesDir()) + L"' '" + Widen(portFile) + L"' </dev/null >/dev/null 2>&1";
   if (!cef_runtime::StartUnixShell(script)) {
     ADD_FAILURE() << "cannot start the test server";
     return;

@@ -1,6 +1,6 @@
-#include "utils/command_line_quote.h"
+#include "runtime/common/command_line_quote.h"
 
-namespace utils {
+namespace cef_runtime {
 
 std::wstring QuoteCommandLineArgument(const std::wstring& argument) {
   if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
@@ -21,4 +21,4 @@ std::wstring QuoteCommandLineArgument(const std::wstring& argument) {
   return quoted + L"\"";
 }
 
-}  // namespace utils
+}  // namespace cef_runtime

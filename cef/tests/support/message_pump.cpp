@@ -1,4 +1,4 @@
-#include "tests/support/message_pump.h"
+#include "support/message_pump.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "utils/command_line_quote.h"
+#include "runtime/common/command_line_quote.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -34,14 +34,14 @@ TEST(CommandLineQuote, EveryArgumentReadsBackUnchanged) {
       L"/bin/sh -c 'exec \"$0\" 3<\"a b\"'",
   };
   for (const std::wstring& argument : cases) {
-    const std::wstring quoted = utils::QuoteCommandLineArgument(argument);
+    const std::wstring quoted = cef_runtime::QuoteCommandLineArgument(argument);
     EXPECT_EQ(ReadBack(quoted), argument) << quoted;
   }
 }
 
 TEST(CommandLineQuote, LeavesASimpleArgumentAsItIs) {
-  EXPECT_EQ(utils::QuoteCommandLineArgument(L"C:\\dir\\a.exe"), L"C:\\dir\\a.exe");
-  EXPECT_EQ(utils::QuoteCommandLineArgument(L"--hPWnd=123"), L"--hPWnd=123");
+  EXPECT_EQ(cef_runtime::QuoteCommandLineArgument(L"C:\\dir\\a.exe"), L"C:\\dir\\a.exe");
+  EXPECT_EQ(cef_runtime::QuoteCommandLineArgument(L"--hPWnd=123"), L"--hPWnd=123");
 }
 
 }  // namespace

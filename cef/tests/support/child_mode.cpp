@@ -1,4 +1,4 @@
-#include "tests/support/child_mode.h"
+#include "support/child_mode.h"
 
 #include <windows.h>
 #include <shellapi.h>

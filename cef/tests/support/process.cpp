@@ -1,11 +1,11 @@
-#include "tests/support/process.h"
+#include "support/process.h"
 
 #include <shellapi.h>
 
 #include <cstring>
 #include <thread>
 
-#include "utils/command_line_quote.h"
+#include "runtime/common/command_line_quote.h"
 
 namespace testing_support {
 
@@ -114,8 +114,8 @@ ChildResult RunProcess(const std::wstring& exe, const std::vector<std::wstring>&
 }
 
 std::wstring CommandLineFor(const std::wstring& exe, const std::vector<std::wstring>& args) {
-  std::wstring commandLine = utils::QuoteCommandLineArgument(exe);
-  for (const std::wstring& arg : args) commandLine += L" " + utils::QuoteCommandLineArgument(arg);
+  std::wstring commandLine = cef_runtime::QuoteCommandLineArgument(exe);
+  for (const std::wstring& arg : args) commandLine += L" " + cef_runtime::QuoteCommandLineArgument(arg);
   return commandLine;
 }
 
