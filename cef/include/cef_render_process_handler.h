@@ -2,7 +2,10 @@
 
 #include "include/cef_base.h"
 #include "include/cef_browser.h"
+#include "include/cef_frame.h"
+#include "include/cef_load_handler.h"
 #include "include/cef_process_message.h"
+#include "include/cef_v8.h"
 #include "include/cef_values.h"
 
 // The default implementations name their parameters for the reader.
@@ -17,6 +20,22 @@ class CefRenderProcessHandler : public virtual CefBase {
   virtual void OnWebKitInitialized() {}
   virtual void OnBrowserCreated(CefRefPtr<CefBrowser> browser) {}
   virtual void OnBrowserDestroyed(CefRefPtr<CefBrowser> browser) {}
+  // The render side's own load handler: its methods run on TID_RENDERER,
+  // after the client's on TID_UI.
+  virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
+  // A frame's new script context, entered for the call. What is set on
+  // its global here is there when the frame's own script starts.
+  virtual void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                CefRefPtr<CefV8Context> context) {}
+  // The context goes (navigation, frame removed, browser closed); it turns
+  // invalid after the call.
+  virtual void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                 CefRefPtr<CefV8Context> context) {}
+  // Script threw an exception that nothing caught. Called only when
+  // CefSettings.uncaught_exception_stack_size is above 0.
+  virtual void OnUncaughtException(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                   CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Exception> exception,
+                                   CefRefPtr<CefV8StackTrace> stackTrace) {}
   // A message sent with SendProcessMessage(PID_RENDERER). True when handled.
   virtual bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                         CefRefPtr<CefProcessMessage> message) {

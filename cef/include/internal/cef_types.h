@@ -8,6 +8,7 @@
 #include "include/internal/cef_string_types.h"
 #include "include/internal/cef_time.h"
 
+typedef int32_t int32;
 typedef int64_t int64;
 typedef uint32_t uint32;
 
@@ -50,6 +51,29 @@ typedef enum {
 } cef_thread_id_t;
 
 typedef enum { PID_BROWSER, PID_RENDERER } cef_process_id_t;
+
+typedef enum {
+  V8_ACCESS_CONTROL_DEFAULT = 0,
+  V8_ACCESS_CONTROL_ALL_CAN_READ = 1,
+  V8_ACCESS_CONTROL_ALL_CAN_WRITE = 1 << 1,
+  V8_ACCESS_CONTROL_PROHIBITS_OVERWRITING = 1 << 2
+} cef_v8_accesscontrol_t;
+
+typedef enum {
+  V8_PROPERTY_ATTRIBUTE_NONE = 0,
+  V8_PROPERTY_ATTRIBUTE_READONLY = 1 << 0,
+  V8_PROPERTY_ATTRIBUTE_DONTENUM = 1 << 1,
+  V8_PROPERTY_ATTRIBUTE_DONTDELETE = 1 << 2
+} cef_v8_propertyattribute_t;
+
+typedef enum {
+  NAVIGATION_LINK_CLICKED = 0,
+  NAVIGATION_FORM_SUBMITTED,
+  NAVIGATION_BACK_FORWARD,
+  NAVIGATION_RELOAD,
+  NAVIGATION_FORM_RESUBMITTED,
+  NAVIGATION_OTHER
+} cef_navigation_type_t;
 
 typedef enum {
   VTYPE_INVALID = 0,
@@ -318,6 +342,8 @@ typedef struct _cef_settings_t {
   cef_string_t log_file;
   cef_log_severity_t log_severity;
   int remote_debugging_port;
+  // Frames of the stack given to OnUncaughtException; 0: it is not called.
+  int uncaught_exception_stack_size;
   int ignore_certificate_errors;
   cef_color_t background_color;
   cef_string_t accept_language_list;

@@ -39,7 +39,8 @@ BrowserImpl::BrowserImpl(const std::string& targetId, const std::string& session
       events_(this),
       view_(this),
       input_(this),
-      popups_(this) {}
+      popups_(this),
+      scripts_(this) {}
 
 void BrowserImpl::Send(const std::string& method, Json params, ReplyHandler onReply) {
   RuntimeContext* context = RuntimeContext::Get();
@@ -66,12 +67,16 @@ void BrowserImpl::Start(const CefString& url) {
   if (context && !context->Locale().empty()) Send("Emulation.setLocaleOverride", {{"locale", context->Locale()}});
   ApplySettings();
   view_.Resize();
+  CefRefPtr<BrowserImpl> self = this;
+  scriptsReady_ = !scripts_.SetUp(sessionId_, [self] { self->OnScriptsReady(); });
   // Everything is in place: the page may run. Should its empty document
   // never tell that it settled, navigations wait no longer than this.
   Send("Runtime.runIfWaitingForDebugger", {});
   if (!url.empty()) Navigate(std::string(), url);
-  CefRefPtr<BrowserImpl> self = this;
-  PostToThread(TID_UI, [self] { self->FinishStartup(); }, kStartupWaitMs);
+  PostToThread(TID_UI, [self] {
+    self->FinishStartup();
+    self->OnScriptsReady();
+  }, kStartupWaitMs);
 }
 
 void BrowserImpl::ApplySettings() {
@@ -89,6 +94,7 @@ void BrowserImpl::ApplySettings() {
 
 void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
   if (closed_) return;
+  if (PageScripts::Handles(method)) scripts_.OnEvent(sessionId_, method, params);
   if (method == "Page.screencastFrame") {
     view_.OnScreencastFrame(params);
   } else if (method == "Page.windowOpen") {
@@ -99,6 +105,10 @@ void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
       self->events_.Handle(method, std::move(params));
     });
   }
+}
+
+void BrowserImpl::OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params) {
+  if (!closed_ && PageScripts::Handles(method)) scripts_.OnEvent(sessionId, method, params);
 }
 
 void BrowserImpl::OnPopupAttached(const std::string& targetId) { popups_.OnAttached(targetId); }
@@ -115,7 +125,7 @@ void BrowserImpl::OnUi(std::function<void()> task) {
 void BrowserImpl::Navigate(const std::string& frameId, const CefString& url) {
   const std::string target = url.ToString();
   OnUi([this, frameId, target] {
-    if (startupDone_) {
+    if (startupDone_ && scriptsReady_) {
       NavigateNow(frameId, target);
     } else {
       waitingNavigation_ = std::make_pair(frameId, CefString(target));
@@ -126,7 +136,17 @@ void BrowserImpl::Navigate(const std::string& frameId, const CefString& url) {
 void BrowserImpl::FinishStartup() {
   if (startupDone_) return;
   startupDone_ = true;
-  if (!waitingNavigation_) return;
+  RunWaitingNavigation();
+}
+
+void BrowserImpl::OnScriptsReady() {
+  if (scriptsReady_) return;
+  scriptsReady_ = true;
+  RunWaitingNavigation();
+}
+
+void BrowserImpl::RunWaitingNavigation() {
+  if (!startupDone_ || !scriptsReady_ || !waitingNavigation_) return;
   const auto [frameId, url] = *waitingNavigation_;
   waitingNavigation_.reset();
   NavigateNow(frameId, url.ToString());
@@ -245,6 +265,7 @@ void BrowserImpl::Finish() {
   if (context) context->Router().Remove(sessionId_);
   CefRefPtr<BrowserImpl> self = this;
   if (auto lifeSpan = client_->GetLifeSpanHandler()) lifeSpan->OnBeforeClose(this);
+  scripts_.End();
   frames_.DetachAll();
   if (context) {
     CefRefPtr<CefApp> app = context->App();

@@ -15,6 +15,7 @@
 #include "runtime/browser/page_view.h"
 #include "runtime/browser/popup_opener.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/v8/page_scripts.h"
 
 namespace cef_runtime {
 
@@ -36,6 +37,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void OnTargetGone();
   // On the reader thread.
   void OnEngineEvent(const std::string& method, Json& params);
+  // An event of the session of one of the page's frames that the engine
+  // runs in a process of its own.
+  void OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params);
   void OnPopupAttached(const std::string& targetId);
 
   // Sends a command to this browser's page; `onReply` runs on the reader
@@ -58,6 +62,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // On TID_UI: the first empty document has settled.
   bool StartupDone() const { return startupDone_; }
   void FinishStartup();
+  // On TID_UI: new documents start with what the render side installs.
+  void OnScriptsReady();
   // Called by PageEvents with the engine's answer.
   void SetHistoryState(bool canGoBack, bool canGoForward);
   // The first entry of the engine's history that is the application's:
@@ -116,6 +122,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void GoToHistoryOffset(int offset);
   void ApplySettings();
   void NavigateNow(const std::string& frameId, const std::string& url);
+  void RunWaitingNavigation();
 
   const int identifier_;
   const std::string targetId_;
@@ -131,6 +138,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // settled, and the navigation that waited for it.
   bool closeRequested_ = false;
   bool startupDone_ = false;
+  bool scriptsReady_ = false;
   std::optional<std::pair<std::string, CefString>> waitingNavigation_;
   // Guards the history state, which the engine's answers set and any
   // thread reads.
@@ -143,6 +151,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   PageView view_;
   PageInput input_;
   PopupOpener popups_;
+  PageScripts scripts_;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

@@ -55,7 +55,8 @@ RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> ap
       app_(app),
       router_([this](const std::string& method, Json& params) { targets_.OnEvent(method, params); }),
       targets_([this](const std::string& opener, const std::string& target) { return OnPopupAttached(opener, target); },
-               [this](const std::string& session) { OnDetached(session); }) {
+               [this](const std::string& session) { OnDetached(session); }),
+      render_(app, settings.uncaught_exception_stack_size) {
   locale_ = Hyphenated(CefString(&settings_.locale).ToString());
   const std::string languages = CefString(&settings_.accept_language_list).ToString();
   acceptLanguage_ = Hyphenated(languages.empty() ? locale_ : languages);
