@@ -168,11 +168,19 @@ const char kRuntimeSource[] = R"js(((recipe, version, bindingName) => {
     for (;;) {
       const r = answer(s);
       if (r === undefined) { send('{"k":"unanswered","s":' + s + '}'); return undefined; }
-      if (hasOwn(r, 'p')) run(r.p);
-      if (hasOwn(r, 'op')) { send('{"k":"result","s":' + s + ',"v":' + perform(r.op) + '}'); continue; }
-      if (hasOwn(r, 'x')) throw new ErrorC(r.x);
-      if (hasOwn(r, 'xv')) throw dec(r.xv);
-      return hasOwn(r, 'r') ? dec(r.r) : undefined;
+      // What native code let go is dropped once the answer is read: its
+      // value may be the answer.
+      const later = hasOwn(r, 'p') ? run(r.p) : [];
+      if (hasOwn(r, 'op')) {
+        const result = perform(r.op);
+        release(later);
+        send('{"k":"result","s":' + s + ',"v":' + result + '}');
+        continue;
+      }
+      const value = hasOwn(r, 'x') ? new ErrorC(r.x) : hasOwn(r, 'xv') ? dec(r.xv) : hasOwn(r, 'r') ? dec(r.r) : undefined;
+      release(later);
+      if (hasOwn(r, 'x') || hasOwn(r, 'xv')) throw value;
+      return value;
     }
   }
   function nativeFunction(name, body) {
@@ -235,33 +243,37 @@ const char kRuntimeSource[] = R"js(((recipe, version, bindingName) => {
       return '{"x":{"m":"unknown operation"}}';
     } catch (e) { return '{"x":' + errorText(e) + '}'; }
   }
+  // Runs what native code queued; returns the releases, which the caller
+  // does once it is done with the message.
   function run(ops) {
+    let releases = [];
     for (let i = 0; i < ops.length; i++) {
       const op = ops[i];
       switch (op.c) {
         case 'fn': keep(op.h, makeFunction(op.h, op.n), 1); break;
         case 'obj': keep(op.h, {}, 1); break;
         case 'arr': keep(op.h, new ArrayC(op.n), 1); break;
-        case 'rel': release(op.r); break;
+        case 'rel': releases = op.r; break;
         default: perform(op);
       }
     }
+    return releases;
   }
 
   keep(0, g, 0);
   for (let i = 0; i < recipe.length; i++) {
     const op = recipe[i];
     try {
-      if (op.c === 'def') define(dec(op.o), op.k, dec(op.v), op.a, true); else run([op]);
+      if (op.c === 'def') define(dec(op.o), op.k, dec(op.v), op.a, true); else release(run([op]));
     } catch (e) {}
     // One entry for each operation, so that undo counts as the recipe does.
     if (applied.length === i) applied[i] = {o: {}, key: '', value: undefined};
   }
-  send('{"k":"hello","v":' + version + '}');
+  send('{"k":"hello","v":' + version + ',"u":' + stringify(StringC(g.location.href)) + '}');
   return freeze({
     __proto__: null,
     put(r) { if (r === null || typeof r !== 'object' || r.s !== waiting) return false; box = r; return true; },
-    op(x) { run(x.p); return perform(x.o); },
+    op(x) { const later = run(x.p); const result = perform(x.o); release(later); return result; },
     hold(v) { return enc(v); },
   });
 }))js";

@@ -93,7 +93,8 @@ void ScriptSession::OnBinding(const Json& params) {
   const std::string kind = payload.value("k", std::string());
   if (kind == "hello") {
     const int version = payload.value("v", 0);
-    Post([contextId, version](ScriptSession& self) { self.OnHello(contextId, version); });
+    const std::string url = payload.value("u", std::string());
+    Post([contextId, version, url](ScriptSession& self) { self.OnHello(contextId, version, url); });
   } else if (kind == "call" || kind == "result") {
     // The runtime pauses right after: that pause is this report's.
     report_ = Report{contextId, std::move(payload)};
@@ -183,19 +184,27 @@ void ScriptSession::OnContextCreated(const ContextInfo& info) {
   infos_[info.id] = info;
   auto hello = hellos_.find(info.id);
   if (hello == hellos_.end()) return;
-  const int version = hello->second;
+  const Hello said = hello->second;
   hellos_.erase(hello);
-  RunContextCreated(CreateContext(info, version), version);
+  OnHello(info.id, said.version, said.url);
 }
 
-void ScriptSession::OnHello(int contextId, int version) {
+void ScriptSession::OnHello(int contextId, int version, const std::string& url) {
   if (ended_ || contexts_.count(contextId)) return;
   auto info = infos_.find(contextId);
   if (info == infos_.end()) {
-    hellos_[contextId] = version;
+    hellos_[contextId] = Hello{version, url};
     return;
   }
-  RunContextCreated(CreateContext(info->second, version), version);
+  CefRefPtr<CefV8ContextImpl> context = CreateContext(info->second, version);
+  // The engine tells the frame's new address a little later; the
+  // document's context is made now.
+  if (context && !url.empty()) {
+    if (CefRefPtr<FrameImpl> frame = browser_ ? browser_->Frames().Find(info->second.frameId) : nullptr) {
+      frame->SetUrl(url);
+    }
+  }
+  RunContextCreated(context, version);
 }
 
 CefRefPtr<CefV8ContextImpl> ScriptSession::ContextFor(int contextId) {
@@ -205,7 +214,7 @@ CefRefPtr<CefV8ContextImpl> ScriptSession::ContextFor(int contextId) {
   if (info == infos_.end()) return nullptr;
   // A call came before the runtime's hello: the context is made now.
   auto hello = hellos_.find(contextId);
-  const int version = hello == hellos_.end() ? -1 : hello->second;
+  const int version = hello == hellos_.end() ? -1 : hello->second.version;
   CefRefPtr<CefV8ContextImpl> context = CreateContext(info->second, version);
   RunContextCreated(context, version);
   return context;

@@ -72,7 +72,7 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
 
   // TID_RENDERER.
   void OnContextCreated(const ContextInfo& info);
-  void OnHello(int contextId, int version);
+  void OnHello(int contextId, int version, const std::string& url);
   void OnCall(const Report& report, bool paused, std::vector<ScriptFrame> stack);
   void OnUnanswered(int contextId, int sequence);
   void OnContextDestroyed(int contextId);
@@ -109,7 +109,12 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   int installedVersion_ = -1;
   std::string scriptIdentifier_;
   std::map<int, ContextInfo> infos_;
-  std::map<int, int> hellos_;  // context id -> recipe version, before its info came
+  // What a document's runtime said before the engine told its context.
+  struct Hello {
+    int version = 0;
+    std::string url;
+  };
+  std::map<int, Hello> hellos_;
   std::map<int, CefRefPtr<CefV8ContextImpl>> contexts_;
   std::vector<PageCall*> calls_;  // the calls being answered, innermost last
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -20,13 +23,16 @@ namespace {
 
 using testing_support::TestServer;
 
-typedef std::function<bool(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval, CefString& exception)>
+// How a test answers a call of `native` (or of a function it made):
+// `arguments` without the first when that is the command's name.
+typedef std::function<bool(const std::string& command, const CefV8ValueList& arguments,
+                           CefRefPtr<CefV8Value>& retval, CefString& exception)>
     Answer;
 
 // The render side of these tests: every context gets `native`, a
 // function whose calls the running test answers. Contexts made and
-// released are recorded. Callbacks come on TID_RENDERER; the test reads
-// on TID_UI.
+// released and uncaught exceptions are recorded. Callbacks come on
+// TID_RENDERER; the test reads on TID_UI.
 class Bridge : public CefRenderProcessHandler, public CefV8Handler {
  public:
   struct ContextEvent {
@@ -34,6 +40,7 @@ class Bridge : public CefRenderProcessHandler, public CefV8Handler {
     std::string url;
     bool main = false;
     bool onRenderer = false;
+    bool validInCallback = false;
     CefRefPtr<CefV8Context> context;
   };
 
@@ -45,39 +52,101 @@ class Bridge : public CefRenderProcessHandler, public CefV8Handler {
     std::lock_guard<std::mutex> hold(lock_);
     return contexts_;
   }
+  std::vector<std::string> Uncaught() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return uncaught_;
+  }
 
-  void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
-                        CefRefPtr<CefV8Context> context) override {
+  void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
     context->GetGlobal()->SetValue("native", CefV8Value::CreateFunction("native", this), V8_PROPERTY_ATTRIBUTE_NONE);
     Record("created", frame, context);
   }
-  void OnContextReleased(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
-                         CefRefPtr<CefV8Context> context) override {
+  void OnContextReleased(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
     Record("released", frame, context);
   }
-  bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList& arguments,
+  void OnUncaughtException(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context>,
+                           CefRefPtr<CefV8Exception> exception, CefRefPtr<CefV8StackTrace> stack) override {
+    std::string text = exception->GetMessage().ToString() + " line " + std::to_string(exception->GetLineNumber());
+    if (stack->GetFrameCount() > 0) text += " in " + stack->GetFrame(0)->GetFunctionName().ToString();
+    text += frame && frame->IsMain() ? " main" : " sub";
+    std::lock_guard<std::mutex> hold(lock_);
+    uncaught_.push_back(text);
+  }
+  bool Execute(const CefString& name, CefRefPtr<CefV8Value>, const CefV8ValueList& arguments,
                CefRefPtr<CefV8Value>& retval, CefString& exception) override {
     Answer answer;
     {
       std::lock_guard<std::mutex> hold(lock_);
       answer = answer_;
     }
-    return answer && answer(arguments, retval, exception);
+    if (!answer) return false;
+    // `native(command, ...)`; a function a test made is called by its name.
+    const bool named = name == "native" && !arguments.empty() && arguments[0]->IsString();
+    const std::string command = named ? arguments[0]->GetStringValue().ToString() : name.ToString();
+    const CefV8ValueList rest(arguments.begin() + (named ? 1 : 0), arguments.end());
+    return answer(command, rest, retval, exception);
   }
 
  private:
   void Record(const std::string& what, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) {
     std::lock_guard<std::mutex> hold(lock_);
     contexts_.push_back({what, frame ? frame->GetURL().ToString() : "", frame && frame->IsMain(),
-                         CefCurrentlyOn(TID_RENDERER), context});
+                         CefCurrentlyOn(TID_RENDERER), context->IsValid(), context});
   }
 
   std::mutex lock_;  // guards the fields below
   Answer answer_;
   std::vector<ContextEvent> contexts_;
+  std::vector<std::string> uncaught_;
 
   IMPLEMENT_REFCOUNTING(Bridge);
 };
+
+// Lines a test's answers write on TID_RENDERER, read on TID_UI.
+class Notes {
+ public:
+  void Add(const std::string& line) {
+    std::lock_guard<std::mutex> hold(lock_);
+    lines_.push_back(line);
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return lines_;
+  }
+  size_t Count() { return Lines().size(); }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> lines_;
+};
+
+std::string Number(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char text[32];
+  snprintf(text, sizeof(text), "%g", value);
+  return text;
+}
+
+// A value as its type and what the getters read, CEF's conversions
+// included.
+std::string Describe(CefRefPtr<CefV8Value> v) {
+  if (!v) return "none";
+  const std::string asText = v->IsString() ? "" : v->GetStringValue().ToString();
+  std::string text;
+  if (v->IsUndefined()) text = "undefined";
+  else if (v->IsNull()) text = "null";
+  else if (v->IsBool()) text = std::string("bool:") + (v->GetBoolValue() ? "true" : "false");
+  else if (v->IsInt()) text = "int:" + std::to_string(v->GetIntValue()) + "/" + std::to_string(v->GetUIntValue()) + "/" + Number(v->GetDoubleValue());
+  else if (v->IsUInt()) text = "uint:" + std::to_string(v->GetUIntValue()) + "/" + std::to_string(v->GetIntValue()) + "/" + Number(v->GetDoubleValue());
+  else if (v->IsDouble()) text = "double:" + Number(v->GetDoubleValue()) + "/" + std::to_string(v->GetIntValue()) + (std::signbit(v->GetDoubleValue()) ? "-" : "");
+  else if (v->IsDate()) text = "date:" + Number(v->GetDateValue().GetDoubleT());
+  else if (v->IsString()) text = "string:" + v->GetStringValue().ToString();
+  else if (v->IsFunction()) text = "function:" + v->GetFunctionName().ToString();
+  else if (v->IsArray()) text = "array:" + std::to_string(v->GetArrayLength());
+  else if (v->IsObject()) text = "object";
+  return text + (asText.empty() ? "" : " as text " + asText);
+}
 
 class V8Test : public ::testing::Test {
  protected:
@@ -94,14 +163,43 @@ class V8Test : public ::testing::Test {
     bridge_->SetAnswer(nullptr);
   }
 
-  // Opens `path` of the test server and waits for its load.
-  bool Open(const std::string& path) {
+  // Opens `url` (a path of the test server) and waits for its load.
+  bool Open(const std::string& url) {
     client_ = new TestClient();
-    browser_ = CreateTestBrowser(client_, TestServer::Get().Url(path));
+    browser_ = CreateTestBrowser(client_, url.rfind("http", 0) == 0 ? url : TestServer::Get().Url(url));
     return browser_ && WaitForLoadEnd(*client_);
   }
   bool WaitForTitle(const std::string& title) {
     return PumpUntil([&] { return client_->title == title; }, 15000);
+  }
+  // Runs `task` on TID_RENDERER and waits for it.
+  static void OnRenderer(std::function<void()> task) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    CefPostTask(TID_RENDERER, base::Bind(
+                                  [](std::function<void()> task, std::shared_ptr<std::atomic<bool>> done) {
+                                    task();
+                                    *done = true;
+                                  },
+                                  task, done));
+    EXPECT_TRUE(PumpUntil([&] { return done->load(); }, 30000));
+  }
+  // The events of documents whose URL is `url`, or whose path is `url`
+  // when it starts with "/" ("" matches all).
+  static std::vector<Bridge::ContextEvent> ContextsOf(const std::string& what, const std::string& url) {
+    std::vector<Bridge::ContextEvent> found;
+    for (const auto& event : bridge_->Contexts()) {
+      const size_t host = event.url.find("//");
+      const size_t path = host == std::string::npos ? std::string::npos : event.url.find('/', host + 2);
+      const std::string pathOnly = path == std::string::npos ? "" : event.url.substr(path, event.url.find('?') - path);
+      if (event.what == what && (url.empty() || event.url == url || pathOnly == url)) found.push_back(event);
+    }
+    return found;
+  }
+
+  static std::string DescribeContexts() {
+    std::string text;
+    for (const auto& event : bridge_->Contexts()) text += event.what + " " + event.url + (event.main ? " main" : "") + "\n";
+    return text;
   }
 
   static inline CefRefPtr<Bridge> bridge_;
@@ -110,12 +208,267 @@ class V8Test : public ::testing::Test {
 };
 
 TEST_F(V8Test, PageCallsANativeFunctionSynchronouslyFromItsFirstScript) {
-  bridge_->SetAnswer([](const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval, CefString&) {
+  bridge_->SetAnswer([](const std::string&, const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
+                        CefString&) {
     retval = CefV8Value::CreateString("answered " + std::to_string(arguments.size()));
     return true;
   });
   ASSERT_TRUE(Open("/v8-first.html"));
   EXPECT_TRUE(WaitForTitle("first answered 2")) << client_->title;
+}
+
+TEST_F(V8Test, ValuesKeepTheirTypesBothWaysWithCefsConversions) {
+  auto notes = std::make_shared<Notes>();
+  CefRefPtr<CefV8Handler> handler = bridge_.get();
+  bridge_->SetAnswer([notes, handler](const std::string& command, const CefV8ValueList& arguments,
+                                      CefRefPtr<CefV8Value>& retval, CefString&) {
+    if (command == "describe") {
+      for (const auto& argument : arguments) notes->Add(Describe(argument));
+      return true;
+    }
+    if (command == "made") {
+      retval = CefV8Value::CreateInt(arguments[0]->GetIntValue() * 2);
+      return true;
+    }
+    const std::string kind = arguments[0]->GetStringValue().ToString();
+    if (kind == "int") retval = CefV8Value::CreateInt(-5);
+    if (kind == "uint") retval = CefV8Value::CreateUInt(4000000000u);
+    if (kind == "double") retval = CefV8Value::CreateDouble(0.25);
+    if (kind == "bool") retval = CefV8Value::CreateBool(true);
+    if (kind == "string") retval = CefV8Value::CreateString("\xC3\xA9\xE2\x82\xAC");
+    if (kind == "null") retval = CefV8Value::CreateNull();
+    if (kind == "undefined") retval = CefV8Value::CreateUndefined();
+    if (kind == "date") retval = CefV8Value::CreateDate(CefTime(86400.0));
+    if (kind == "object") {
+      retval = CefV8Value::CreateObject(nullptr);
+      retval->SetValue("k", CefV8Value::CreateInt(7), V8_PROPERTY_ATTRIBUTE_NONE);
+    }
+    if (kind == "array") {
+      retval = CefV8Value::CreateArray(2);
+      retval->SetValue(0, CefV8Value::CreateString("x"));
+      retval->SetValue(1, CefV8Value::CreateBool(false));
+    }
+    if (kind == "function") retval = CefV8Value::CreateFunction("made", handler);
+    return true;
+  });
+  ASSERT_TRUE(Open("/v8-values.html"));
+  const std::vector<std::string> expected = {
+      "int:1/1/1",
+      "int:-2147483648/2147483648/-2.14748e+09",
+      "uint:2147483648/-2147483648/2.14748e+09",
+      "uint:4294967295/-1/4.29497e+09",
+      "double:4.29497e+09/0",
+      "double:2.5/0",
+      "double:-0/0-",
+      "double:NaN/0",
+      "double:Infinity/0",
+      "string:text",
+      "string:",
+      "bool:true",
+      "bool:false",
+      "null",
+      "undefined",
+      "object",
+      "array:3",
+      "function:named",
+      "date:86400",
+  };
+  ASSERT_TRUE(PumpUntil([&] { return notes->Count() >= expected.size(); }));
+  EXPECT_EQ(expected, notes->Lines());
+  EXPECT_TRUE(WaitForTitle("int=number:-5,uint=number:4000000000,double=number:0.25,bool=boolean:true,"
+                           "string=string:\xC3\xA9\xE2\x82\xAC,null=object:null,undefined=undefined:undefined,"
+                           "date=Date:86400000,object=object:{\"k\":7},array=object:[\"x\",false],"
+                           "function=function:made->6"))
+      << client_->title;
+}
+
+TEST_F(V8Test, ExceptionsCrossBothWays) {
+  bridge_->SetAnswer([](const std::string& command, const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
+                        CefString& exception) {
+    if (command == "throw") {
+      exception = "boom";
+    } else if (command == "call") {
+      CefRefPtr<CefV8Value> result = arguments[0]->ExecuteFunction(nullptr, {});
+      retval = CefV8Value::CreateString(result ? "returned"
+                                        : arguments[0]->HasException()
+                                            ? arguments[0]->GetException()->GetMessage()
+                                            : CefString("no exception"));
+    } else if (command == "rethrow") {
+      arguments[0]->SetRethrowExceptions(true);
+      arguments[0]->ExecuteFunction(nullptr, {});
+      retval = CefV8Value::CreateString("not thrown");
+    }
+    return true;
+  });
+  ASSERT_TRUE(Open("/v8-exceptions.html"));
+  EXPECT_TRUE(WaitForTitle("true:boom|Uncaught Error: from page|true:again")) << client_->title;
+}
+
+// During a call, native code reads and changes the page's values and calls
+// back into the page, whose function calls native code again.
+TEST_F(V8Test, NativeCodeUsesPageValuesDuringACall) {
+  bridge_->SetAnswer([](const std::string& command, const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
+                        CefString&) {
+    if (command == "inner") {
+      retval = CefV8Value::CreateString("inner:" + arguments[0]->GetStringValue().ToString());
+      return true;
+    }
+    CefRefPtr<CefV8Value> obj = arguments[0];
+    std::vector<CefString> keys;
+    obj->GetKeys(keys);
+    std::string text;
+    for (const auto& key : keys) text += key.ToString() + ",";
+    text += std::to_string(obj->GetValue("a")->GetIntValue()) + ";";
+    text += obj->GetValue("nested")->GetValue("b")->GetStringValue().ToString() + ";";
+    CefRefPtr<CefV8Value> list = obj->GetValue("list");
+    text += std::to_string(list->GetArrayLength()) + ";" + std::to_string(list->GetValue(2)->GetIntValue()) + ";";
+    text += std::string(obj->HasValue("nested") && !obj->HasValue("none") ? "has" : "lacks") + ";";
+    obj->SetValue("added", CefV8Value::CreateString("y"), V8_PROPERTY_ATTRIBUTE_NONE);
+    obj->DeleteValue("a");
+    list->SetValue(3, CefV8Value::CreateInt(4));
+    CefRefPtr<CefV8Value> called = arguments[1]->ExecuteFunction(nullptr, {CefV8Value::CreateString("z")});
+    text += called ? called->GetStringValue().ToString() : "no result";
+    CefRefPtr<CefV8Value> window = CefV8Context::GetCurrentContext()->GetGlobal();
+    window->SetValue("propReadOnly", CefV8Value::CreateInt(1), V8_PROPERTY_ATTRIBUTE_READONLY);
+    window->SetValue("propHidden", CefV8Value::CreateInt(2), V8_PROPERTY_ATTRIBUTE_DONTENUM);
+    window->SetValue("propFixed", CefV8Value::CreateInt(3), V8_PROPERTY_ATTRIBUTE_DONTDELETE);
+    retval = CefV8Value::CreateString(text);
+    return true;
+  });
+  ASSERT_TRUE(Open("/v8-objects.html"));
+  EXPECT_TRUE(WaitForTitle("a,nested,list,1;x;3;3;has;page saw z and inner:z|y|false|4|1|propReadOnly+propFixed|false|2"))
+      << client_->title;
+}
+
+// A page function kept by native code runs later in its own context; once
+// that context is released, the function and the context are invalid and
+// every call on them is harmless.
+TEST_F(V8Test, AKeptFunctionRunsLaterAndIsHarmlessAfterItsContextWent) {
+  struct Kept {
+    CefRefPtr<CefV8Value> function;
+    CefRefPtr<CefV8Context> context;
+  };
+  auto kept = std::make_shared<Kept>();
+  auto notes = std::make_shared<Notes>();
+  bridge_->SetAnswer([kept](const std::string& command, const CefV8ValueList& arguments, CefRefPtr<CefV8Value>&,
+                            CefString&) {
+    if (command != "keep") return false;
+    kept->function = arguments[0];
+    kept->context = CefV8Context::GetCurrentContext();
+    return true;
+  });
+  ASSERT_TRUE(Open("/v8-keep.html"));
+  ASSERT_TRUE(PumpUntil([&] { return kept->function != nullptr; }));
+  OnRenderer([kept, notes] {
+    CefRefPtr<CefV8Value> result =
+        kept->function->ExecuteFunctionWithContext(kept->context, nullptr, {CefV8Value::CreateInt(21)});
+    notes->Add(Describe(result));
+  });
+  EXPECT_TRUE(WaitForTitle("called 21")) << client_->title;
+  EXPECT_EQ(std::vector<std::string>{"int:42/42/42"}, notes->Lines());
+
+  browser_->GetMainFrame()->LoadURL(TestServer::Get().Url("/plain.html"));
+  ASSERT_TRUE(PumpUntil([&] { return !ContextsOf("released", "/v8-keep.html").empty(); }));
+  OnRenderer([kept, notes] {
+    notes->Add(std::string(kept->function->IsValid() ? "valid" : "invalid") + " " +
+               (kept->context->IsValid() ? "valid" : "invalid") + " " +
+               Describe(kept->function->ExecuteFunctionWithContext(kept->context, nullptr, {})) + " " +
+               Describe(kept->function->GetValue("name")) + " " +
+               (kept->context->GetGlobal() ? "global" : "no global"));
+    kept->function = nullptr;
+    kept->context = nullptr;
+  });
+  EXPECT_EQ("invalid invalid none none no global", notes->Lines().back());
+}
+
+
+// Every frame's document gets its own context, the same-origin and
+// other-origin iframes and srcdoc frames too, each before its first
+// script; a removed frame, a navigation and the browser's close release
+// them.
+TEST_F(V8Test, EveryFrameGetsContextsThatGoWithTheirDocuments) {
+  auto notes = std::make_shared<Notes>();
+  bridge_->SetAnswer([notes](const std::string& command, const CefV8ValueList& arguments, CefRefPtr<CefV8Value>&,
+                             CefString&) {
+    if (command != "frame") return false;
+    notes->Add(arguments[0]->GetStringValue().ToString() + " " +
+               CefV8Context::GetCurrentContext()->GetFrame()->GetURL().ToString());
+    return true;
+  });
+  const std::string other = TestServer::Get().OtherOriginUrl("/v8-frame.html");
+  const std::string page = "/v8-frames.html?other=" + other;
+  ASSERT_TRUE(Open(page));
+  ASSERT_TRUE(PumpUntil([&] { return notes->Count() >= 4; })) << notes->Count();
+  std::vector<std::string> calls = notes->Lines();
+  std::sort(calls.begin(), calls.end());
+  const std::string samePort = TestServer::Get().Url("").substr(TestServer::Get().Url("").rfind(':') + 1);
+  const std::string otherPort = other.substr(other.rfind(':') + 1, other.find('/', 8) - other.rfind(':') - 1);
+  std::vector<std::string> expected = {"main " + TestServer::Get().Url(page), otherPort + " " + other,
+                                       samePort + " " + TestServer::Get().Url("/v8-frame.html"),
+                                       "srcdoc about:srcdoc"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, calls);
+  EXPECT_EQ(1u, ContextsOf("created", "/v8-frames.html").size());
+  EXPECT_TRUE(ContextsOf("created", "/v8-frames.html")[0].main);
+  EXPECT_EQ(2u, ContextsOf("created", "/v8-frame.html").size()) << DescribeContexts();
+  EXPECT_EQ(1u, ContextsOf("created", "about:srcdoc").size());
+  for (const auto& event : bridge_->Contexts()) EXPECT_TRUE(event.onRenderer && event.validInCallback);
+
+  browser_->GetMainFrame()->ExecuteJavaScript("document.getElementById('same').remove()", "", 0);
+  ASSERT_TRUE(PumpUntil([&] { return ContextsOf("released", TestServer::Get().Url("/v8-frame.html")).size() == 1; }));
+  EXPECT_TRUE(ContextsOf("released", "/v8-frames.html").empty());
+
+  browser_->GetMainFrame()->LoadURL(TestServer::Get().Url("/v8-first.html"));
+  ASSERT_TRUE(PumpUntil([&] { return ContextsOf("released", "/v8-frame.html").size() == 2; }));
+  EXPECT_EQ(1u, ContextsOf("released", "/v8-frames.html").size());
+  EXPECT_EQ(1u, ContextsOf("released", "about:srcdoc").size());
+  ASSERT_TRUE(PumpUntil([&] { return ContextsOf("created", "/v8-first.html").size() == 1; }));
+
+  CloseTestBrowser(client_, browser_);
+  browser_ = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return ContextsOf("released", "/v8-first.html").size() == 1; }));
+  for (const auto& event : ContextsOf("released", "")) {
+    bool invalid = false;
+    OnRenderer([&] { invalid = !event.context->IsValid(); });
+    EXPECT_TRUE(invalid) << event.url;
+  }
+}
+
+TEST_F(V8Test, APageUnderAStrictPolicyHasTheFunctionFromItsFirstScript) {
+  bridge_->SetAnswer([](const std::string&, const CefV8ValueList&, CefRefPtr<CefV8Value>& retval, CefString&) {
+    retval = CefV8Value::CreateString("answered");
+    return true;
+  });
+  ASSERT_TRUE(Open("/csp/v8-csp.html"));
+  EXPECT_TRUE(WaitForTitle("csp answered eval blocked true")) << client_->title;
+}
+
+TEST_F(V8Test, APageThatDropsTheFunctionLosesItUntilItsNextDocument) {
+  bridge_->SetAnswer([](const std::string&, const CefV8ValueList&, CefRefPtr<CefV8Value>& retval, CefString&) {
+    retval = CefV8Value::CreateString("answered");
+    return true;
+  });
+  ASSERT_TRUE(Open("/v8-null.html"));
+  EXPECT_TRUE(WaitForTitle("still null")) << client_->title;
+  browser_->GetMainFrame()->LoadURL(TestServer::Get().Url("/v8-first.html"));
+  EXPECT_TRUE(WaitForTitle("first answered")) << client_->title;
+}
+
+TEST_F(V8Test, UncaughtExceptionsReachTheRenderSideWithTheirStack) {
+  ASSERT_TRUE(Open("/v8-uncaught.html"));
+  ASSERT_TRUE(PumpUntil([&] { return !bridge_->Uncaught().empty(); }));
+  EXPECT_EQ("Uncaught Error: left alone line 2 in thrower main", bridge_->Uncaught()[0]);
+}
+
+// The page's own dialogs answer as before, and its own debugger statement
+// does not stop it.
+TEST_F(V8Test, ThePagesDialogsAndDebuggerStatementsBehaveAsBefore) {
+  bridge_->SetAnswer([](const std::string& command, const CefV8ValueList&, CefRefPtr<CefV8Value>& retval, CefString&) {
+    retval = CefV8Value::CreateString(command);
+    return true;
+  });
+  ASSERT_TRUE(Open("/v8-dialogs.html"));
+  EXPECT_TRUE(WaitForTitle("[null,false,null,\"after\"]")) << client_->title;
 }
 
 }  // namespace
