@@ -96,17 +96,14 @@ void ScriptSession::OnBinding(const Json& params) {
     const std::string url = payload.value("u", std::string());
     Post([contextId, version, url](ScriptSession& self) { self.OnHello(contextId, version, url); });
   } else if (kind == "call" || kind == "result") {
-    // The runtime pauses right after: that pause is this report's.
-    report_ = Report{contextId, std::move(payload)};
+    // Handled at once; the runtime pauses right after, and that pause is
+    // this report's.
+    report_ = Report{contextId, std::move(payload), std::make_shared<PagePause>()};
+    Post([report = *report_](ScriptSession& self) { self.OnCall(report); });
   } else if (kind == "unanswered") {
-    // The runtime did not stop: a call not yet handled is handled without
-    // an answer.
+    // The runtime did not stop, or gave up waiting.
     const int sequence = payload.value("s", 0);
-    if (report_ && report_->contextId == contextId && report_->payload.value("s", 0) == sequence) {
-      Report report = std::move(*report_);
-      report_.reset();
-      Post([report](ScriptSession& self) { self.OnCall(report, false, {}); });
-    }
+    if (report_ && report_->contextId == contextId && report_->payload.value("s", 0) == sequence) report_.reset();
     Post([contextId, sequence](ScriptSession& self) { self.OnUnanswered(contextId, sequence); });
   }
 }
@@ -121,12 +118,29 @@ void ScriptSession::OnPaused(const Json& params) {
   }
   Report report = std::move(*report_);
   report_.reset();
+  Resume(*report.pause, false);
+  const int sequence = report.payload.value("s", 0);
   std::vector<ScriptFrame> stack;
   if (report.payload.value("k", std::string()) == "call") {
     stack = CefV8StackTraceImpl::FramesOf(params.value("callFrames", Json::array()), kRuntimeFrames,
                                           kStackFramesKept);
   }
-  Post([report, stack](ScriptSession& self) { self.OnCall(report, true, stack); });
+  Post([contextId = report.contextId, sequence, stack](ScriptSession& self) {
+    self.OnPauseArrived(contextId, sequence, stack);
+  });
+}
+
+// The reader thread when the pause came, TID_RENDERER when the word was
+// sent: the second lets the page go.
+void ScriptSession::Resume(PagePause& pause, bool byAnswer) {
+  bool now;
+  {
+    std::lock_guard<std::mutex> hold(pause.lock);
+    (byAnswer ? pause.answered : pause.paused) = true;
+    now = pause.paused && pause.answered && !pause.resumed;
+    if (now) pause.resumed = true;
+  }
+  if (now) Send("Debugger.resume", {});
 }
 
 void ScriptSession::End() {
@@ -305,36 +319,46 @@ PageCall* ScriptSession::FindCall(int contextId, int sequence) {
   return nullptr;
 }
 
-void ScriptSession::OnCall(const Report& report, bool paused, std::vector<ScriptFrame> stack) {
+void ScriptSession::OnCall(const Report& report) {
   const int sequence = report.payload.value("s", 0);
   const Json target = {{"executionContextId", report.contextId}};
   if (report.payload.value("k", std::string()) == "result") {
     if (PageCall* call = FindCall(report.contextId, sequence)) {
       call->result = report.payload.value("v", Json::object());
-      call->waiting = paused;
-    } else if (paused) {
+      call->pause = report.pause;
+    } else {
       // Nobody waits for it any more: the call returns undefined.
-      Answer(target, {{"s", sequence}});
+      Answer(target, {{"s", sequence}}, report.pause);
     }
     return;
   }
   CefRefPtr<CefV8ContextImpl> context = ended_ ? nullptr : ContextFor(report.contextId);
   if (!context) {
-    if (paused) Answer(target, {{"s", sequence}});
+    Answer(target, {{"s", sequence}}, report.pause);
     return;
   }
   PageCall call;
   call.context = context.get();
   call.sequence = sequence;
-  call.waiting = paused;
-  call.stack = std::move(stack);
+  call.pause = report.pause;
   calls_.push_back(&call);
   Json answer = Dispatch(context, call, report.payload);
   calls_.pop_back();
-  if (!paused || call.abandoned || !context->IsValid()) return;
+  if (call.abandoned || !context->IsValid()) return;
   answer["s"] = sequence;
   answer["p"] = context->Handles().TakePending();
-  Answer({{"uniqueContextId", context->UniqueId()}}, std::move(answer));
+  Answer({{"uniqueContextId", context->UniqueId()}}, std::move(answer), call.pause);
+}
+
+void ScriptSession::OnPauseArrived(int contextId, int sequence, std::vector<ScriptFrame> stack) {
+  PageCall* call = FindCall(contextId, sequence);
+  if (!call || call->stackKnown) return;
+  call->stackKnown = true;
+  call->stack = std::move(stack);
+}
+
+void ScriptSession::AwaitStack(PageCall& call) {
+  side_.Inbox().RunUntil([&call, this] { return call.stackKnown || call.abandoned || ended_; }, kPageWaitMs);
 }
 
 // The native side of one call; the arguments go before the answer is
@@ -385,32 +409,43 @@ void ScriptSession::OnUnanswered(int contextId, int sequence) {
   }
 }
 
-void ScriptSession::Answer(const Json& target, Json answer) {
+void ScriptSession::Answer(const Json& target, Json answer, const std::shared_ptr<PagePause>& pause) {
   Json params = {{"functionDeclaration", PutDeclaration(side_.Names())},
                  {"arguments", Json::array({{{"value", std::move(answer)}}})},
                  {"silent", true}};
   params.update(target);
   Send("Runtime.callFunctionOn", std::move(params));
-  Send("Debugger.resume", {});
+  Resume(*pause, true);
 }
 
 std::optional<Json> ScriptSession::Perform(CefV8ContextImpl& context, Json op) {
   if (ended_) return std::nullopt;
   Json pending = context.Handles().TakePending();
   PageCall* call = calls_.empty() ? nullptr : calls_.back();
-  if (call && call->context == &context && call->waiting && !call->abandoned) {
-    return Step(*call, std::move(pending), std::move(op));
-  }
+  if (call && call->context == &context && !call->abandoned) return Step(*call, std::move(pending), std::move(op));
   return Remote(context, std::move(pending), std::move(op));
 }
 
-// An operation for a context whose script waits in a call: the runtime
-// runs it where it waits and reports back, paused again.
+bool ScriptSession::AwaitPause(PageCall& call) {
+  auto paused = [&call] {
+    std::lock_guard<std::mutex> hold(call.pause->lock);
+    return call.pause->paused;
+  };
+  return side_.Inbox().RunUntil([&] { return call.abandoned || ended_ || paused(); }, kPageWaitMs) &&
+         !call.abandoned && !ended_;
+}
+
+// An operation for a context whose script waits in a call: once the page
+// has stopped, the runtime runs it where it waits and reports back, and
+// stops again.
 std::optional<Json> ScriptSession::Step(PageCall& call, Json pending, Json op) {
-  call.waiting = false;
+  if (!AwaitPause(call)) {
+    call.abandoned = true;
+    return std::nullopt;
+  }
   call.result.reset();
   Answer({{"uniqueContextId", call.context->UniqueId()}},
-         {{"s", call.sequence}, {"p", std::move(pending)}, {"op", std::move(op)}});
+         {{"s", call.sequence}, {"p", std::move(pending)}, {"op", std::move(op)}}, call.pause);
   const bool reported = side_.Inbox().RunUntil(
       [&call, this] { return call.result.has_value() || call.abandoned || ended_; }, kPageWaitMs);
   if (!reported || !call.result) {

@@ -23,8 +23,10 @@ class RenderSide;
 // of every document, made when the document's runtime says hello and
 // released when the engine drops it, and the page's calls into native
 // code. Events arrive on the reader thread (OnEvent) and are handled on
-// TID_RENDERER through the inbox; a call and its pause are paired there,
-// on the reader thread, so that every other pause is resumed at once.
+// TID_RENDERER through the inbox. A call is handled as soon as the page
+// reports it, while the page stops to wait; the report and the pause that
+// follows it are paired on the reader thread, which resumes every other
+// pause at once.
 class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
  public:
   // `onReady` (may be empty) runs on TID_RENDERER once the session's first
@@ -50,6 +52,8 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   std::optional<Json> Perform(CefV8ContextImpl& context, Json op);
   bool Evaluate(CefV8ContextImpl& context, const CefString& code, CefRefPtr<CefV8Value>& retval,
                 CefRefPtr<CefV8Exception>& exception);
+  // Waits until the page of `call` has stopped and its stack is known.
+  void AwaitStack(PageCall& call);
 
  private:
   struct ContextInfo {
@@ -62,6 +66,7 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   struct Report {
     int contextId = 0;
     Json payload;
+    std::shared_ptr<PagePause> pause;
   };
 
   // The reader thread.
@@ -73,7 +78,8 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   // TID_RENDERER.
   void OnContextCreated(const ContextInfo& info);
   void OnHello(int contextId, int version, const std::string& url);
-  void OnCall(const Report& report, bool paused, std::vector<ScriptFrame> stack);
+  void OnCall(const Report& report);
+  void OnPauseArrived(int contextId, int sequence, std::vector<ScriptFrame> stack);
   void OnUnanswered(int contextId, int sequence);
   void OnContextDestroyed(int contextId);
   void OnContextsCleared();
@@ -87,11 +93,14 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   Json Dispatch(CefRefPtr<CefV8ContextImpl> context, PageCall& call, const Json& payload);
   PageCall* FindCall(int contextId, int sequence);
   std::optional<Json> Step(PageCall& call, Json pending, Json op);
+  bool AwaitPause(PageCall& call);
   std::optional<Json> Remote(CefV8ContextImpl& context, Json pending, Json op);
   std::optional<Json> ParsedResult(const std::optional<DevToolsReply>& reply);
   std::optional<DevToolsReply> CallAndWait(const std::string& method, Json params);
-  // Answers a waiting call (or hands it an operation) and lets it go on.
-  void Answer(const Json& target, Json answer);
+  // Answers a call (or hands it an operation), and lets the page go on
+  // once it has stopped.
+  void Answer(const Json& target, Json answer, const std::shared_ptr<PagePause>& pause);
+  void Resume(PagePause& pause, bool byAnswer);
   void MaybeReady();
 
   RenderSide& side_;

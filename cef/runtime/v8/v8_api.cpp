@@ -8,6 +8,7 @@
 #include "runtime/v8/context_stack.h"
 #include "runtime/v8/page_call.h"
 #include "runtime/v8/recipe_replay.h"
+#include "runtime/v8/script_session.h"
 #include "runtime/v8/v8_context_impl.h"
 #include "runtime/v8/v8_stack_trace_impl.h"
 #include "runtime/v8/v8_value_impl.h"
@@ -95,6 +96,9 @@ bool CefV8Context::InContext() { return CefCurrentlyOn(TID_RENDERER) && ContextS
 CefRefPtr<CefV8StackTrace> CefV8StackTrace::GetCurrent(int frame_limit) {
   cef_runtime::PageCall* call = CefCurrentlyOn(TID_RENDERER) ? ContextStack::InnermostCall() : nullptr;
   std::vector<cef_runtime::ScriptFrame> frames;
+  if (call && !call->stackKnown) {
+    if (std::shared_ptr<cef_runtime::ScriptSession> session = call->context->Session()) session->AwaitStack(*call);
+  }
   if (call) {
     const size_t limit = frame_limit < 0 ? 0 : static_cast<size_t>(frame_limit);
     frames.assign(call->stack.begin(), call->stack.begin() + std::min(limit, call->stack.size()));

@@ -48,6 +48,12 @@ class Bridge : public CefRenderProcessHandler, public CefV8Handler {
     std::lock_guard<std::mutex> hold(lock_);
     answer_ = std::move(answer);
   }
+  // Forgets what earlier tests saw.
+  void Clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    contexts_.clear();
+    uncaught_.clear();
+  }
   std::vector<ContextEvent> Contexts() {
     std::lock_guard<std::mutex> hold(lock_);
     return contexts_;
@@ -158,6 +164,7 @@ class V8Test : public ::testing::Test {
     SharedEngine().SetRenderDelegate(nullptr);
     bridge_ = nullptr;
   }
+  void SetUp() override { bridge_->Clear(); }
   void TearDown() override {
     CloseTestBrowser(client_, browser_);
     bridge_->SetAnswer(nullptr);
@@ -419,14 +426,15 @@ TEST_F(V8Test, EveryFrameGetsContextsThatGoWithTheirDocuments) {
   EXPECT_TRUE(ContextsOf("released", "/v8-frames.html").empty());
 
   browser_->GetMainFrame()->LoadURL(TestServer::Get().Url("/v8-first.html"));
-  ASSERT_TRUE(PumpUntil([&] { return ContextsOf("released", "/v8-frame.html").size() == 2; }));
-  EXPECT_EQ(1u, ContextsOf("released", "/v8-frames.html").size());
-  EXPECT_EQ(1u, ContextsOf("released", "about:srcdoc").size());
+  ASSERT_TRUE(PumpUntil([&] {
+    return ContextsOf("released", "/v8-frame.html").size() == 2 && ContextsOf("released", "/v8-frames.html").size() == 1 &&
+           ContextsOf("released", "about:srcdoc").size() == 1;
+  })) << DescribeContexts();
   ASSERT_TRUE(PumpUntil([&] { return ContextsOf("created", "/v8-first.html").size() == 1; }));
 
   CloseTestBrowser(client_, browser_);
   browser_ = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return ContextsOf("released", "/v8-first.html").size() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return ContextsOf("released", "/v8-first.html").size() == 1; })) << DescribeContexts();
   for (const auto& event : ContextsOf("released", "")) {
     bool invalid = false;
     OnRenderer([&] { invalid = !event.context->IsValid(); });
