@@ -78,8 +78,12 @@ void RecipeReplay::Record(Json op, CefRefPtr<CefV8Handler> handler) {
 }
 
 ContextRecipe RecipeReplay::Finish() {
-  Diverge();
-  context_.FlushOperations();
+  // What the recipe made and native code did not goes from the page at
+  // once; anything else that waits goes with the next message.
+  if (matching_ && next_ < recipe_->Steps().size()) {
+    Diverge();
+    context_.FlushOperations();
+  }
   std::map<int, int> numbers;
   for (ContextRecipe::Step& step : recorded_) {
     if (ContextRecipe::IsCreation(step.op)) {

@@ -465,7 +465,8 @@ std::optional<Json> ScriptSession::Remote(CefV8ContextImpl& context, Json pendin
                                    {"uniqueContextId", context.UniqueId()},
                                    {"arguments", Json::array({{{"value", std::move(input)}}})},
                                    {"returnByValue", true},
-                                   {"silent", true}}));
+                                   {"silent", true}},
+                                  &context));
 }
 
 std::optional<Json> ScriptSession::ParsedResult(const std::optional<DevToolsReply>& reply) {
@@ -477,7 +478,8 @@ std::optional<Json> ScriptSession::ParsedResult(const std::optional<DevToolsRepl
   return parsed;
 }
 
-std::optional<DevToolsReply> ScriptSession::CallAndWait(const std::string& method, Json params) {
+std::optional<DevToolsReply> ScriptSession::CallAndWait(const std::string& method, Json params,
+                                                       CefV8ContextImpl* context) {
   RuntimeContext* runtime = RuntimeContext::Get();
   if (!runtime || ended_) return std::nullopt;
   auto reply = std::make_shared<std::optional<DevToolsReply>>();
@@ -485,10 +487,13 @@ std::optional<DevToolsReply> ScriptSession::CallAndWait(const std::string& metho
   runtime->Engine().Send(method, std::move(params), id_, [reply, inbox](const DevToolsReply& answer) {
     inbox->Push([reply, answer] { *reply = answer; });
   });
-  if (!inbox->RunUntil([&reply] { return reply->has_value(); }, kPageWaitMs)) {
+  // The engine may not answer for a document that goes meanwhile.
+  auto gone = [context] { return context && !context->IsValid(); };
+  if (!inbox->RunUntil([&] { return reply->has_value() || gone() || ended_; }, kPageWaitMs)) {
     CEF_LOG(kWarning) << method << " had no reply within " << kPageWaitMs << " ms";
     return std::nullopt;
   }
+  if (!reply->has_value()) return std::nullopt;
   return *reply;
 }
 
@@ -496,10 +501,12 @@ bool ScriptSession::Evaluate(CefV8ContextImpl& context, const CefString& code, C
                              CefRefPtr<CefV8Exception>& exception) {
   context.FlushOperations();
   const std::optional<DevToolsReply> reply = CallAndWait(
-      "Runtime.evaluate", {{"expression", code.ToString()},
-                           {"uniqueContextId", context.UniqueId()},
-                           {"objectGroup", kEvaluationGroup},
-                           {"silent", true}});
+      "Runtime.evaluate",
+      {{"expression", code.ToString()},
+       {"uniqueContextId", context.UniqueId()},
+       {"objectGroup", kEvaluationGroup},
+       {"silent", true}},
+      &context);
   if (!reply || !reply->ok) return false;
   if (reply->result.contains("exceptionDetails")) {
     exception = CefV8ExceptionImpl::FromEngine(reply->result["exceptionDetails"]);
@@ -514,7 +521,8 @@ bool ScriptSession::Evaluate(CefV8ContextImpl& context, const CefString& code, C
     encoded = ParsedResult(CallAndWait("Runtime.callFunctionOn", {{"functionDeclaration", HoldDeclaration(side_.Names())},
                                                                   {"objectId", remote.value("objectId", std::string())},
                                                                   {"returnByValue", true},
-                                                                  {"silent", true}}))
+                                                                  {"silent", true}},
+                                                                 &context))
                   .value_or(Json{{"t", "u"}});
   }
   Send("Runtime.releaseObjectGroup", {{"objectGroup", kEvaluationGroup}});

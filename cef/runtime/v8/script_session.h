@@ -96,7 +96,11 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   bool AwaitPause(PageCall& call);
   std::optional<Json> Remote(CefV8ContextImpl& context, Json pending, Json op);
   std::optional<Json> ParsedResult(const std::optional<DevToolsReply>& reply);
-  std::optional<DevToolsReply> CallAndWait(const std::string& method, Json params);
+  // Sends a command of the session and waits for its reply, running the
+  // inbox meanwhile; nothing when none came, or when `context` (if any)
+  // was released meanwhile.
+  std::optional<DevToolsReply> CallAndWait(const std::string& method, Json params,
+                                           CefV8ContextImpl* context = nullptr);
   // Answers a call (or hands it an operation), and lets the page go on
   // once it has stopped.
   void Answer(const Json& target, Json answer, const std::shared_ptr<PagePause>& pause);

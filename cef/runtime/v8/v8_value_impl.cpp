@@ -122,11 +122,12 @@ void CefV8ValueImpl::TakeException(const Json& report) {
   thrown_ = DecodeValue(context_, report.value("v", Json::object()));
 }
 
-std::optional<Json> CefV8ValueImpl::Run(Json op) {
+std::optional<Json> CefV8ValueImpl::Run(Json op, bool recorded) {
   if (!UsableObject()) return std::nullopt;
-  // Reading the page or running its code during OnContextCreated ends
-  // what a recipe can hold.
-  if (RecipeReplay* replay = context_->Replay()) replay->Break();
+  // Anything else than a write the recipe holds, during OnContextCreated,
+  // ends what a recipe can hold.
+  RecipeReplay* replay = context_->Replay();
+  if (replay && !recorded) replay->Break();
   op["o"] = Self();
   std::optional<Json> report = context_->Perform(std::move(op));
   if (!report) return std::nullopt;
@@ -137,8 +138,8 @@ std::optional<Json> CefV8ValueImpl::Run(Json op) {
   return report;
 }
 
-bool CefV8ValueImpl::RunBool(Json op) {
-  std::optional<Json> report = Run(std::move(op));
+bool CefV8ValueImpl::RunBool(Json op, bool recorded) {
+  std::optional<Json> report = Run(std::move(op), recorded);
   return report && report->value("v", false);
 }
 
@@ -174,15 +175,15 @@ bool CefV8ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
   if (!UsableObject()) return false;
   const Json op = {{"c", "def"}, {"o", Self()}, {"k", key.ToString()}, {"v", EncodeValue(*context_, value)},
                    {"a", static_cast<int>(attribute)}};
-  if (RecordableWrite(value) && context_->Replay()->Write(op)) return true;
-  return RunBool(op);
+  if (!RecordableWrite(value)) return RunBool(op);
+  return context_->Replay()->Write(op) || RunBool(op, true);
 }
 
 bool CefV8ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
   if (index < 0 || !UsableObject()) return false;
   const Json op = {{"c", "put"}, {"o", Self()}, {"i", index}, {"v", EncodeValue(*context_, value)}};
-  if (RecordableWrite(value) && context_->Replay()->Write(op)) return true;
-  return RunBool(op);
+  if (!RecordableWrite(value)) return RunBool(op);
+  return context_->Replay()->Write(op) || RunBool(op, true);
 }
 
 bool CefV8ValueImpl::SetValue(const CefString& key, AccessControl, PropertyAttribute attribute) {

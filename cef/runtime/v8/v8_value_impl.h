@@ -95,10 +95,11 @@ class CefV8ValueImpl : public CefV8Value {
   Json Self() const;
   // Runs `op` (on this object) in the page; the report, or nothing when
   // it threw (then the exception is this value's) or could not run.
-  std::optional<Json> Run(Json op);
+  // `recorded`: a write that the recipe of OnContextCreated holds.
+  std::optional<Json> Run(Json op, bool recorded = false);
   // A write that a recipe can hold, during OnContextCreated.
   bool RecordableWrite(const CefRefPtr<CefV8Value>& value);
-  bool RunBool(Json op);
+  bool RunBool(Json op, bool recorded = false);
   void TakeException(const Json& report);
 
   const Kind kind_;

@@ -63,8 +63,14 @@ class Bridge : public CefRenderProcessHandler, public CefV8Handler {
     return uncaught_;
   }
 
+  // `native`, and an object `nativeInfo` with a property: what the first
+  // script of every later document finds already.
   void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
-    context->GetGlobal()->SetValue("native", CefV8Value::CreateFunction("native", this), V8_PROPERTY_ATTRIBUTE_NONE);
+    CefRefPtr<CefV8Value> global = context->GetGlobal();
+    global->SetValue("native", CefV8Value::CreateFunction("native", this), V8_PROPERTY_ATTRIBUTE_NONE);
+    CefRefPtr<CefV8Value> info = CefV8Value::CreateObject(nullptr);
+    info->SetValue("kind", CefV8Value::CreateString("bridge"), V8_PROPERTY_ATTRIBUTE_NONE);
+    global->SetValue("nativeInfo", info, V8_PROPERTY_ATTRIBUTE_NONE);
     Record("created", frame, context);
   }
   void OnContextReleased(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
@@ -94,10 +100,16 @@ class Bridge : public CefRenderProcessHandler, public CefV8Handler {
   }
 
  private:
+  // A released context is named by its document's URL when it was made:
+  // its frame may show its next document's by then.
   void Record(const std::string& what, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) {
     std::lock_guard<std::mutex> hold(lock_);
-    contexts_.push_back({what, frame ? frame->GetURL().ToString() : "", frame && frame->IsMain(),
-                         CefCurrentlyOn(TID_RENDERER), context->IsValid(), context});
+    std::string url = frame ? frame->GetURL().ToString() : "";
+    for (const auto& event : contexts_) {
+      if (what == "released" && event.what == "created" && event.context->IsSame(context)) url = event.url;
+    }
+    contexts_.push_back({what, url, frame && frame->IsMain(), CefCurrentlyOn(TID_RENDERER), context->IsValid(),
+                         context});
   }
 
   std::mutex lock_;  // guards the fields below
@@ -221,7 +233,7 @@ TEST_F(V8Test, PageCallsANativeFunctionSynchronouslyFromItsFirstScript) {
     return true;
   });
   ASSERT_TRUE(Open("/v8-first.html"));
-  EXPECT_TRUE(WaitForTitle("first answered 2")) << client_->title;
+  EXPECT_TRUE(WaitForTitle("first answered 2 bridge")) << client_->title;
 }
 
 TEST_F(V8Test, ValuesKeepTheirTypesBothWaysWithCefsConversions) {
@@ -459,7 +471,7 @@ TEST_F(V8Test, APageThatDropsTheFunctionLosesItUntilItsNextDocument) {
   ASSERT_TRUE(Open("/v8-null.html"));
   EXPECT_TRUE(WaitForTitle("still null")) << client_->title;
   browser_->GetMainFrame()->LoadURL(TestServer::Get().Url("/v8-first.html"));
-  EXPECT_TRUE(WaitForTitle("first answered")) << client_->title;
+  EXPECT_TRUE(WaitForTitle("first answered bridge")) << client_->title;
 }
 
 TEST_F(V8Test, UncaughtExceptionsReachTheRenderSideWithTheirStack) {
