@@ -212,8 +212,9 @@ void ScriptSession::OnHello(int contextId, int version, const std::string& url) 
   }
   CefRefPtr<CefV8ContextImpl> context = CreateContext(info->second, version);
   // The engine tells the frame's new address a little later; the
-  // document's context is made now.
-  if (context && !url.empty()) {
+  // document's context is made now. An error page stands for the address
+  // that failed, which the frame keeps.
+  if (context && !url.empty() && !url.starts_with("chrome-error:")) {
     if (CefRefPtr<FrameImpl> frame = browser_ ? browser_->Frames().Find(info->second.frameId) : nullptr) {
       frame->SetUrl(url);
     }
