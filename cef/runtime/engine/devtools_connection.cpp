@@ -242,9 +242,11 @@ void DevToolsConnection::ReadLoop() {
     outboxBytes_ = 0;
   }
   queued_.notify_all();
+  // Told first, so that a caller woken by its failed call finds the
+  // engine's end already known.
+  if (onEnd_) onEnd_(expected);
   FailPending("the engine has ended");
   SetEvent(closedEvent_);
-  if (onEnd_) onEnd_(expected);
 }
 
 void DevToolsConnection::Dispatch(std::string& text) {
