@@ -100,16 +100,23 @@ void PageScripts::DetachFrame(const std::string& sessionId) {
   session->End();
 }
 
-void PageScripts::End() {
+void PageScripts::PageLost() { EndSessions(false); }
+
+void PageScripts::End() { EndSessions(true); }
+
+// The page's own session is routed by the browser; the frames' sessions
+// are routed here.
+void PageScripts::EndSessions(bool forGood) {
   std::map<std::string, std::shared_ptr<ScriptSession>> gone;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    ended_ = true;
+    ended_ = ended_ || forGood;
     gone.swap(sessions_);
   }
   RuntimeContext* runtime = RuntimeContext::Get();
+  const std::string pageSession = browser_->SessionId();
   for (auto& [id, session] : gone) {
-    if (runtime && id != browser_->SessionId()) runtime->Router().Remove(id);
+    if (runtime && id != pageSession) runtime->Router().Remove(id);
     session->End();
   }
 }

@@ -28,6 +28,9 @@ class PageScripts {
   static bool Handles(const std::string& method);
   // The reader thread: an event of the page's session or of a frame's.
   void OnEvent(const std::string& sessionId, const std::string& method, const Json& params);
+  // The engine has ended: every context of the page is released; the
+  // browser's next page is set up anew.
+  void PageLost();
   // The browser has ended: every context is released.
   void End();
 
@@ -35,6 +38,7 @@ class PageScripts {
   std::shared_ptr<ScriptSession> Find(const std::string& sessionId);
   void AttachFrame(const Json& params);
   void DetachFrame(const std::string& sessionId);
+  void EndSessions(bool forGood);
 
   BrowserImpl* const browser_;
   std::mutex lock_;  // guards sessions_ and ended_

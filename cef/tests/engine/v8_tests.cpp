@@ -14,9 +14,12 @@
 
 #include "include/cef_v8.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "support/child_mode.h"
 #include "support/engine_session.h"
+#include "support/process.h"
 #include "support/test_client.h"
 #include "support/test_server.h"
+#include "support/unix_shell.h"
 
 namespace cef_tests {
 namespace {
@@ -489,6 +492,56 @@ TEST_F(V8Test, ThePagesDialogsAndDebuggerStatementsBehaveAsBefore) {
   });
   ASSERT_TRUE(Open("/v8-dialogs.html"));
   EXPECT_TRUE(WaitForTitle("[null,false,null,\"after\"]")) << client_->title;
+}
+
+// On an engine of its own (args[0] the profile): a page with the bridge,
+// then the engine killed. Ends with 0 when the page's document on the new
+// engine has a new context, made with OnContextCreated and callable from
+// its first script, and the old one was released and is invalid.
+TEST_CHILD_MODE(v8_engine_replaced) {
+  CefRefPtr<TestApp> app = new TestApp();
+  CefRefPtr<Bridge> bridge = new Bridge();
+  app->SetRenderDelegate(bridge);
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  bridge->SetAnswer([calls](const std::string&, const CefV8ValueList&, CefRefPtr<CefV8Value>& retval, CefString&) {
+    retval = CefV8Value::CreateString("answered " + std::to_string(++*calls));
+    return true;
+  });
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app, nullptr)) return 2;
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/v8-first.html"));
+  if (!browser || !PumpUntil([&] { return client->title == "first answered 1 bridge"; }, 30000)) return 3;
+  auto documents = [&](const std::string& what) {
+    int count = 0;
+    for (const auto& event : bridge->Contexts()) count += event.what == what && event.url.ends_with("/v8-first.html");
+    return count;
+  };
+  if (documents("created") != 1) return 4;
+  if (!testing_support::SignalEngine(args.at(0), "KILL")) return 5;
+  if (!PumpUntil([&] { return documents("released") == 1 && documents("created") == 2 && *calls == 2; }, 60000)) {
+    return 6;
+  }
+  CefRefPtr<CefV8Context> old;
+  for (const auto& event : bridge->Contexts()) {
+    if (event.what == "released") old = event.context;
+  }
+  bool oldValid = true;
+  CefPostTask(TID_RENDERER, base::Bind([](CefRefPtr<CefV8Context> context, bool* valid) { *valid = context->IsValid(); },
+                                       old, &oldValid));
+  if (!PumpUntil([&] { return !oldValid; }, 10000)) return 7;
+  CloseTestBrowser(client, browser);
+  browser = nullptr;
+  old = nullptr;
+  CefShutdown();
+  return 0;
+}
+
+TEST(V8EngineTest, ANewEngineGivesEveryDocumentANewContext) {
+  testing_support::TempDir profile;
+  auto child = testing_support::RunChildMode(testing_support::SelfPath(), L"v8_engine_replaced", {profile.path()},
+                                             120000);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(0u, child.exitCode) << child.output;
 }
 
 }  // namespace
