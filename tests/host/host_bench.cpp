@@ -30,13 +30,6 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-double NowUnixMs() {
-  FILETIME now;
-  GetSystemTimePreciseAsFileTime(&now);
-  const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  return static_cast<double>(ticks - 116444736000000000ULL) / 10000.0;
-}
-
 // The Date.now() that the page drew into its top-left squares.
 double StampOf(const PixelMemory& memory) {
   uint64_t stamp = 0;
@@ -98,7 +91,7 @@ void MeasureFrames(HostSession& host, DWORD seconds) {
   const ULONGLONG start = GetTickCount64(), end = start + seconds * 1000;
   while (GetTickCount64() < end) {
     if (!parent.WaitFor(NTF_FRAME_PAINTED, 1000)) continue;
-    ages.push_back(NowUnixMs() - StampOf(memory));
+    ages.push_back(UnixMsNow() - StampOf(memory));
   }
   const double elapsed = (GetTickCount64() - start) / 1000.0;
   const double cpu = CpuMs(parent.Program().Handle(), host.Install().Exe()) - cpuBefore;
