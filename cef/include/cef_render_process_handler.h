@@ -2,6 +2,7 @@
 
 #include "include/cef_base.h"
 #include "include/cef_browser.h"
+#include "include/cef_dom.h"
 #include "include/cef_frame.h"
 #include "include/cef_load_handler.h"
 #include "include/cef_process_message.h"
@@ -36,6 +37,10 @@ class CefRenderProcessHandler : public virtual CefBase {
   virtual void OnUncaughtException(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                    CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Exception> exception,
                                    CefRefPtr<CefV8StackTrace> stackTrace) {}
+  // Focus moved to `node` of `frame` (a snapshot, good during the call),
+  // or to no node in particular (null).
+  virtual void OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                    CefRefPtr<CefDOMNode> node) {}
   // A message sent with SendProcessMessage(PID_RENDERER). True when handled.
   virtual bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                         CefRefPtr<CefProcessMessage> message) {

@@ -36,7 +36,7 @@ typedef std::function<bool(const std::string& command, const CefV8ValueList& arg
 // function whose calls the running test answers. Contexts made and
 // released and uncaught exceptions are recorded. Callbacks come on
 // TID_RENDERER; the test reads on TID_UI.
-class Bridge : public CefRenderProcessHandler, public CefV8Handler {
+class Bridge : public CefRenderProcessHandler, public CefV8Handler, public CefLoadHandler {
  public:
   struct ContextEvent {
     std::string what;  // "created", "released"
@@ -56,6 +56,8 @@ class Bridge : public CefRenderProcessHandler, public CefV8Handler {
     std::lock_guard<std::mutex> hold(lock_);
     contexts_.clear();
     uncaught_.clear();
+    loads_.clear();
+    focus_.clear();
   }
   std::vector<ContextEvent> Contexts() {
     std::lock_guard<std::mutex> hold(lock_);
@@ -64,6 +66,32 @@ class Bridge : public CefRenderProcessHandler, public CefV8Handler {
   std::vector<std::string> Uncaught() {
     std::lock_guard<std::mutex> hold(lock_);
     return uncaught_;
+  }
+  // What the render side's load handler heard, with the thread it was on.
+  std::vector<std::string> Loads() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return loads_;
+  }
+
+  std::vector<std::string> Focus() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return focus_;
+  }
+  void OnFocusedNodeChanged(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefDOMNode> node) override {
+    std::string text = "none";
+    if (node) {
+      text = node->GetElementTagName().ToString() + " " + node->GetFormControlElementType().ToString() + " " +
+             node->GetValue().ToString() + " name=" + node->GetElementAttribute("name").ToString() +
+             (node->IsEditable() ? " editable" : "") + (node->IsFormControlElement() ? " form" : "");
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    focus_.push_back(text + (frame && frame->IsMain() ? " main" : " sub") + (CefCurrentlyOn(TID_RENDERER) ? "" : " off"));
+  }
+
+  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+  void OnLoadStart(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame) override { Load("start", frame); }
+  void OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int httpStatusCode) override {
+    Load("end " + std::to_string(httpStatusCode), frame);
   }
 
   // `native`, and an object `nativeInfo` with a property: what the first
@@ -103,6 +131,11 @@ class Bridge : public CefRenderProcessHandler, public CefV8Handler {
   }
 
  private:
+  void Load(const std::string& what, CefRefPtr<CefFrame> frame) {
+    std::lock_guard<std::mutex> hold(lock_);
+    loads_.push_back(what + (frame->IsMain() ? " main " : " sub ") + frame->GetURL().ToString() +
+                     (CefCurrentlyOn(TID_RENDERER) ? "" : " off the renderer thread"));
+  }
   // A released context is named by its document's URL when it was made:
   // its frame may show its next document's by then.
   void Record(const std::string& what, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) {
@@ -119,6 +152,8 @@ class Bridge : public CefRenderProcessHandler, public CefV8Handler {
   Answer answer_;
   std::vector<ContextEvent> contexts_;
   std::vector<std::string> uncaught_;
+  std::vector<std::string> loads_;
+  std::vector<std::string> focus_;
 
   IMPLEMENT_REFCOUNTING(Bridge);
 };
@@ -237,6 +272,10 @@ TEST_F(V8Test, PageCallsANativeFunctionSynchronouslyFromItsFirstScript) {
   });
   ASSERT_TRUE(Open("/v8-first.html"));
   EXPECT_TRUE(WaitForTitle("first answered 2 bridge")) << client_->title;
+  // The render side's load handler hears the load too, on its thread.
+  const std::string url = TestServer::Get().Url("/v8-first.html");
+  ASSERT_TRUE(PumpUntil([&] { return bridge_->Loads().size() >= 2; }));
+  EXPECT_EQ((std::vector<std::string>{"start main " + url, "end 200 main " + url}), bridge_->Loads());
 }
 
 TEST_F(V8Test, ValuesKeepTheirTypesBothWaysWithCefsConversions) {
@@ -483,6 +522,14 @@ TEST_F(V8Test, UncaughtExceptionsReachTheRenderSideWithTheirStack) {
   EXPECT_EQ("Uncaught Error: left alone line 2 in thrower main", bridge_->Uncaught()[0]);
 }
 
+TEST_F(V8Test, TheRenderSideHearsWhereTheFocusGoes) {
+  ASSERT_TRUE(Open("/v8-focus.html"));
+  ASSERT_TRUE(PumpUntil([&] { return bridge_->Focus().size() >= 3; })) << bridge_->Focus().size();
+  EXPECT_EQ((std::vector<std::string>{"INPUT text typed name=field editable form main", "none main",
+                                      "BUTTON submit  name= form main"}),
+            bridge_->Focus());
+}
+
 // The page's own dialogs answer as before, and its own debugger statement
 // does not stop it.
 TEST_F(V8Test, ThePagesDialogsAndDebuggerStatementsBehaveAsBefore) {
@@ -546,3 +593,19 @@ TEST(V8EngineTest, ANewEngineGivesEveryDocumentANewContext) {
 
 }  // namespace
 }  // namespace cef_tests
+namespace cef_tests {
+TEST(V8Speed, Loop) {
+  CefRefPtr<TestApp> app = &SharedEngine();
+  struct H : public CefRenderProcessHandler, public CefV8Handler {
+    void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefV8Context> c) override { c->GetGlobal()->SetValue("native", CefV8Value::CreateFunction("native", this), V8_PROPERTY_ATTRIBUTE_NONE); }
+    bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&, CefRefPtr<CefV8Value>& r, CefString&) override { r = CefV8Value::CreateInt(1); return true; }
+    IMPLEMENT_REFCOUNTING(H);
+  };
+  app->SetRenderDelegate(new H());
+  CefRefPtr<TestClient> client = new TestClient();
+  auto browser = CreateTestBrowser(client, testing_support::TestServer::Get().Url("/v8-loop.html"));
+  PumpUntil([&] { return client->title.rfind("median", 0) == 0; }, 60000);
+  printf("%s\n", client->title.c_str());
+  CloseTestBrowser(client, browser);
+}
+}

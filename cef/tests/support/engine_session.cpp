@@ -31,6 +31,11 @@ CefRefPtr<CefRenderProcessHandler> TestApp::Delegate() {
   return delegate_;
 }
 
+CefRefPtr<CefLoadHandler> TestApp::GetLoadHandler() {
+  auto delegate = Delegate();
+  return delegate ? delegate->GetLoadHandler() : nullptr;
+}
+
 void TestApp::OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                CefRefPtr<CefV8Context> context) {
   if (auto delegate = Delegate()) delegate->OnContextCreated(browser, frame, context);
@@ -45,6 +50,11 @@ void TestApp::OnUncaughtException(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
                                   CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Exception> exception,
                                   CefRefPtr<CefV8StackTrace> stackTrace) {
   if (auto delegate = Delegate()) delegate->OnUncaughtException(browser, frame, context, exception, stackTrace);
+}
+
+void TestApp::OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                   CefRefPtr<CefDOMNode> node) {
+  if (auto delegate = Delegate()) delegate->OnFocusedNodeChanged(browser, frame, node);
 }
 
 CefSettings TestSettings(const std::wstring& cachePath, bool persistSessionCookies) {
