@@ -6,6 +6,7 @@
 #include "include/cef_frame.h"
 #include "include/cef_load_handler.h"
 #include "include/cef_process_message.h"
+#include "include/cef_request.h"
 #include "include/cef_v8.h"
 #include "include/cef_values.h"
 
@@ -24,6 +25,16 @@ class CefRenderProcessHandler : public virtual CefBase {
   // The render side's own load handler: its methods run on TID_RENDERER,
   // after the client's on TID_UI.
   virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
+  // A navigation that the page itself starts (a link, a form, script, a
+  // frame's first document), before its request is made. True cancels
+  // it. Navigations the application asks for (LoadURL, Reload, history)
+  // do not come here. The layer watches navigations only when the
+  // application's handler overrides this method.
+  virtual bool OnBeforeNavigation(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                  CefRefPtr<CefRequest> request, cef_navigation_type_t navigation_type,
+                                  bool is_redirect) {
+    return false;
+  }
   // A frame's new script context, entered for the call. What is set on
   // its global here is there when the frame's own script starts.
   virtual void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,

@@ -42,6 +42,7 @@ bool PageScripts::Handles(const std::string& method) {
       "Runtime.bindingCalled",           "Debugger.paused",          "Runtime.executionContextCreated",
       "Runtime.executionContextDestroyed", "Runtime.executionContextsCleared", "Runtime.exceptionThrown",
       "Target.attachedToTarget",         "Target.detachedFromTarget", "Page.frameAttached",
+      "Page.frameRequestedNavigation",   "Fetch.requestPaused",
   };
   return kMethods.count(method) != 0;
 }

@@ -1,11 +1,13 @@
 #include "runtime/v8/render_side.h"
 
+#include "runtime/v8/handler_overrides.h"
 #include "runtime/v8/script_session.h"
 
 namespace cef_runtime {
 
 RenderSide::RenderSide(CefRefPtr<CefApp> app, int uncaughtExceptionStackSize)
     : handler_(app ? app->GetRenderProcessHandler() : nullptr),
+      watchesNavigations_(OverridesBeforeNavigation(handler_)),
       uncaughtStackSize_(uncaughtExceptionStackSize),
       names_(MakeRuntimeNames()),
       recipes_(names_) {}

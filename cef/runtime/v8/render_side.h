@@ -24,6 +24,8 @@ class RenderSide {
   // Null when the application has no render side: pages then get no
   // runtime at all.
   CefRefPtr<CefRenderProcessHandler> Handler() const { return handler_; }
+  // Whether pages' own navigations wait for OnBeforeNavigation.
+  bool WatchesNavigations() const { return watchesNavigations_; }
   int UncaughtExceptionStackSize() const { return uncaughtStackSize_; }
   const RuntimeNames& Names() const { return names_; }
   ScriptInbox& Inbox() { return inbox_; }
@@ -35,6 +37,7 @@ class RenderSide {
 
  private:
   const CefRefPtr<CefRenderProcessHandler> handler_;
+  const bool watchesNavigations_;
   const int uncaughtStackSize_;
   const RuntimeNames names_;
   ScriptInbox inbox_;

@@ -4,6 +4,7 @@
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/v8/context_stack.h"
+#include "runtime/v8/navigation_request.h"
 #include "runtime/v8/recipe_replay.h"
 #include "runtime/v8/render_side.h"
 #include "runtime/v8/v8_context_impl.h"
@@ -25,6 +26,16 @@ constexpr size_t kRuntimeFrames = 5;
 constexpr size_t kStackFramesKept = 64;
 const char kEvaluationGroup[] = "cef_runtime_eval";
 
+std::string WithoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+// What the engine calls the reason of a navigation the page asked for.
+cef_navigation_type_t NavigationTypeOf(const std::string& reason) {
+  if (reason == "anchorClick") return NAVIGATION_LINK_CLICKED;
+  if (reason == "formSubmissionGet" || reason == "formSubmissionPost") return NAVIGATION_FORM_SUBMITTED;
+  if (reason == "reload") return NAVIGATION_RELOAD;
+  return NAVIGATION_OTHER;
+}
+
 }  // namespace
 
 ScriptSession::ScriptSession(RenderSide& side, CefRefPtr<BrowserImpl> browser, const std::string& sessionId,
@@ -38,6 +49,11 @@ void ScriptSession::SetUp() {
   // Scripts the engine no longer runs are not kept for the debugger.
   Send("Debugger.enable", {{"maxScriptsCacheSize", 0}});
   Send("Runtime.addBinding", {{"name", side_.Names().binding}});
+  // The document requests of the session's frames wait until decided.
+  if (side_.WatchesNavigations()) {
+    Send("Fetch.enable",
+         {{"patterns", Json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}}})}});
+  }
   const auto [version, script] = side_.Recipes().CurrentScript();
   std::weak_ptr<ScriptSession> weak = weak_from_this();
   ScriptInbox* inbox = &side_.Inbox();
@@ -67,6 +83,12 @@ void ScriptSession::OnEvent(const std::string& method, const Json& params) {
   if (ended_) return;
   if (method == "Runtime.bindingCalled") return OnBinding(params);
   if (method == "Debugger.paused") return OnPaused(params);
+  if (method == "Fetch.requestPaused") return OnRequestPaused(params);
+  if (method == "Page.frameRequestedNavigation") {
+    requested_[params.value("frameId", std::string())] = {{"url", params.value("url", std::string())},
+                                                          {"reason", params.value("reason", std::string())}};
+    return;
+  }
   if (method == "Runtime.executionContextCreated") {
     const Json& context = params.value("context", Json::object());
     const Json& aux = context.value("auxData", Json::object());
@@ -130,6 +152,26 @@ void ScriptSession::OnPaused(const Json& params) {
   });
 }
 
+// A frame's document request. One the page asked for waits for
+// OnBeforeNavigation; the application's own (LoadURL, Reload, history) go
+// on at once.
+void ScriptSession::OnRequestPaused(const Json& params) {
+  const std::string requestId = params.value("requestId", std::string());
+  const std::string frameId = params.value("frameId", std::string());
+  const Json request = params.value("request", Json::object());
+  auto asked = requested_.find(frameId);
+  if (asked == requested_.end() || WithoutFragment(asked->second.value("url", std::string())) !=
+                                       WithoutFragment(request.value("url", std::string()))) {
+    Send("Fetch.continueRequest", {{"requestId", requestId}});
+    return;
+  }
+  const std::string reason = asked->second.value("reason", std::string());
+  requested_.erase(asked);
+  Post([requestId, frameId, request, reason](ScriptSession& self) {
+    self.DecideNavigation(requestId, frameId, request, reason);
+  });
+}
+
 // The reader thread when the pause came, TID_RENDERER when the word was
 // sent: the second lets the page go.
 void ScriptSession::Resume(PagePause& pause, bool byAnswer) {
@@ -149,6 +191,26 @@ void ScriptSession::End() {
 }
 
 // ---- TID_RENDERER ----
+
+void ScriptSession::DecideNavigation(const std::string& requestId, const std::string& frameId, const Json& request,
+                                     const std::string& reason) {
+  CefRefPtr<FrameImpl> frame = browser_ ? browser_->Frames().Find(frameId) : nullptr;
+  CefRefPtr<CefRenderProcessHandler> handler = side_.Handler();
+  bool cancel = false;
+  if (frame && handler) {
+    const std::string firstParty =
+        frame->IsMain() ? request.value("url", std::string()) : browser_->GetMainFrame()->GetURL().ToString();
+    cancel = handler->OnBeforeNavigation(browser_.get(), frame.get(),
+                                         new NavigationRequest(request, frame->IsMain(), firstParty),
+                                         NavigationTypeOf(reason), false);
+  }
+  // An aborted navigation leaves the frame as it was.
+  if (cancel) {
+    Send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Aborted"}});
+  } else {
+    Send("Fetch.continueRequest", {{"requestId", requestId}});
+  }
+}
 
 void ScriptSession::OnEnded() {
   OnContextsCleared();

@@ -72,6 +72,7 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   // The reader thread.
   void OnBinding(const Json& params);
   void OnPaused(const Json& params);
+  void OnRequestPaused(const Json& params);
   void Post(std::function<void(ScriptSession&)> handler);
   void Send(const std::string& method, Json params);
 
@@ -86,6 +87,8 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   void OnException(const Json& details);
   void OnInstalled(int version, const std::string& identifier);
   void OnEnded();
+  void DecideNavigation(const std::string& requestId, const std::string& frameId, const Json& request,
+                        const std::string& reason);
   CefRefPtr<CefV8ContextImpl> ContextFor(int contextId);
   CefRefPtr<CefV8ContextImpl> CreateContext(const ContextInfo& info, int version);
   void RunContextCreated(CefRefPtr<CefV8ContextImpl> context, int version);
@@ -113,6 +116,9 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
 
   // The reader thread only.
   std::optional<Report> report_;
+  // The navigations the page asked for, by frame, until their requests
+  // come: {"url", "reason"}.
+  std::map<std::string, Json> requested_;
 
   // TID_RENDERER only.
   CefRefPtr<BrowserImpl> browser_;

@@ -541,6 +541,75 @@ TEST_F(V8Test, ThePagesDialogsAndDebuggerStatementsBehaveAsBefore) {
   EXPECT_TRUE(WaitForTitle("[null,false,null,\"after\"]")) << client_->title;
 }
 
+// An application that decides the page's own navigations: it refuses
+// those to "?blocked" and notes each as "<main|sub> <type> <url>".
+class NavigationApp : public TestApp {
+ public:
+  bool OnBeforeNavigation(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request,
+                          cef_navigation_type_t type, bool) override {
+    const std::string url = request->GetURL().ToString();
+    static const char* const kTypes[] = {"link", "form", "back-forward", "reload", "resubmit", "other"};
+    std::lock_guard<std::mutex> hold(lock_);
+    seen_.push_back(std::string(frame->IsMain() ? "main " : "sub ") + kTypes[type] + " " +
+                    url.substr(url.find('/', 8)) + (request->IsReadOnly() ? "" : " writable") +
+                    (CefCurrentlyOn(TID_RENDERER) ? "" : " off the renderer thread"));
+    return url.ends_with("?blocked");
+  }
+  std::vector<std::string> Seen() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return seen_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> seen_;
+};
+
+// On an engine of its own (args[0] the profile), with NavigationApp: ends
+// with 0 when the page's own navigations, and only those, were decided
+// on TID_RENDERER and the refused one never left the page. Prints what
+// was seen.
+TEST_CHILD_MODE(v8_navigations) {
+  CefRefPtr<NavigationApp> app = new NavigationApp();
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr)) return 2;
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/v8-navigate.html"));
+  if (!browser || !WaitForLoadEnd(*client)) return 3;
+  auto seen = [&](size_t count) { return PumpUntil([&] { return app->Seen().size() >= count; }, 15000); };
+  if (!seen(1)) return 4;
+  browser->GetMainFrame()->ExecuteJavaScript("location.href = '/plain.html?blocked'", "", 0);
+  if (!seen(2)) return 5;
+  browser->GetMainFrame()->ExecuteJavaScript("document.getElementById('link').click()", "", 0);
+  if (!WaitForLoadEnd(*client, 2)) return 6;
+  browser->GetMainFrame()->LoadURL(TestServer::Get().Url("/v8-navigate.html?again"));
+  if (!WaitForLoadEnd(*client, 3)) return 7;
+  browser->GetMainFrame()->ExecuteJavaScript("document.getElementById('form').submit()", "", 0);
+  if (!WaitForLoadEnd(*client, 4)) return 8;
+  for (const auto& line : app->Seen()) printf("%s\n", line.c_str());
+  printf("server %s\n", TestServer::Get().Requests().find("blocked") == std::string::npos ? "never asked" : "asked");
+  fflush(stdout);
+  CloseTestBrowser(client, browser);
+  browser = nullptr;
+  CefShutdown();
+  return 0;
+}
+
+TEST(V8NavigationTest, ThePagesOwnNavigationsWaitForOnBeforeNavigation) {
+  testing_support::TempDir profile;
+  auto child = testing_support::RunChildMode(testing_support::SelfPath(), L"v8_navigations", {profile.path()}, 120000);
+  ASSERT_TRUE(child.finished);
+  ASSERT_EQ(0u, child.exitCode) << child.output;
+  std::string lines = child.output;
+  std::erase(lines, '\r');
+  EXPECT_EQ("sub other /plain.html?frame\n"
+            "main other /plain.html?blocked\n"
+            "main link /plain.html?link\n"
+            "sub other /plain.html?frame\n"
+            "main form /plain.html?q=form\n"
+            "server never asked\n",
+            lines);
+}
+
 // On an engine of its own (args[0] the profile): a page with the bridge,
 // then the engine killed. Ends with 0 when the page's document on the new
 // engine has a new context, made with OnContextCreated and callable from
@@ -593,19 +662,3 @@ TEST(V8EngineTest, ANewEngineGivesEveryDocumentANewContext) {
 
 }  // namespace
 }  // namespace cef_tests
-namespace cef_tests {
-TEST(V8Speed, Loop) {
-  CefRefPtr<TestApp> app = &SharedEngine();
-  struct H : public CefRenderProcessHandler, public CefV8Handler {
-    void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefV8Context> c) override { c->GetGlobal()->SetValue("native", CefV8Value::CreateFunction("native", this), V8_PROPERTY_ATTRIBUTE_NONE); }
-    bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&, CefRefPtr<CefV8Value>& r, CefString&) override { r = CefV8Value::CreateInt(1); return true; }
-    IMPLEMENT_REFCOUNTING(H);
-  };
-  app->SetRenderDelegate(new H());
-  CefRefPtr<TestClient> client = new TestClient();
-  auto browser = CreateTestBrowser(client, testing_support::TestServer::Get().Url("/v8-loop.html"));
-  PumpUntil([&] { return client->title.rfind("median", 0) == 0; }, 60000);
-  printf("%s\n", client->title.c_str());
-  CloseTestBrowser(client, browser);
-}
-}
