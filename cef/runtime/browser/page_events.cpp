@@ -74,7 +74,11 @@ void PageEvents::OnFrameAttached(const Json& params) {
   browser_->Frames().Attach(Text(params, "frameId"), Text(params, "parentFrameId"));
 }
 
-void PageEvents::OnFrameDetached(const Json& params) { browser_->Frames().Detach(Text(params, "frameId")); }
+// A frame that moves to a process of its own ("swap") stays.
+void PageEvents::OnFrameDetached(const Json& params) {
+  if (Text(params, "reason") == "swap") return;
+  browser_->Frames().Detach(Text(params, "frameId"));
+}
 
 void PageEvents::OnLoadingChanged(const Json& params, bool isLoading) {
   if (Text(params, "frameId") != browser_->TargetId()) return;

@@ -69,6 +69,9 @@ void PageScripts::AttachFrame(const Json& params) {
   RuntimeContext* runtime = RuntimeContext::Get();
   const std::string sessionId = params.value("sessionId", std::string());
   if (!runtime || sessionId.empty()) return;
+  // The frame is the target; its contexts come next.
+  const Json& target = params.value("targetInfo", Json::object());
+  browser_->Frames().Attach(target.value("targetId", std::string()), target.value("parentFrameId", std::string()));
   std::shared_ptr<ScriptSession> session;
   {
     std::lock_guard<std::mutex> hold(lock_);

@@ -610,6 +610,101 @@ TEST(V8NavigationTest, ThePagesOwnNavigationsWaitForOnBeforeNavigation) {
             lines);
 }
 
+// The engine as it runs with site isolation: a frame of another origin in
+// a process (and a DevTools session) of its own. Such a frame waits until
+// the layer has set its session up: without that it would never run.
+class IsolatingApp : public TestApp {
+ public:
+  void OnBeforeCommandLineProcessing(const CefString& type, CefRefPtr<CefCommandLine> command_line) override {
+    TestApp::OnBeforeCommandLineProcessing(type, command_line);
+    command_line->AppendSwitch("site-per-process");
+    command_line->AppendSwitchWithValue("enable-features", "StrictOriginIsolation");
+  }
+};
+
+// On an engine of its own (args[0] the profile) with site isolation: ends
+// with 0 when a frame of another origin, in its own process, has the bridge
+// from its first script, its function kept by native code is called back
+// there, and its context goes with the page. Prints what it saw.
+TEST_CHILD_MODE(v8_isolated_frames) {
+  CefRefPtr<IsolatingApp> app = new IsolatingApp();
+  CefRefPtr<Bridge> bridge = new Bridge();
+  app->SetRenderDelegate(bridge);
+  struct Kept {
+    CefRefPtr<CefV8Value> function;
+    CefRefPtr<CefV8Context> context;
+  };
+  auto kept = std::make_shared<Kept>();
+  auto notes = std::make_shared<Notes>();
+  bridge->SetAnswer([kept, notes](const std::string& command, const CefV8ValueList& arguments,
+                                  CefRefPtr<CefV8Value>&, CefString&) {
+    if (command == "keep") {
+      kept->function = arguments[0];
+      kept->context = CefV8Context::GetCurrentContext();
+    } else {
+      notes->Add(command + " " + (arguments.empty() ? "" : Describe(arguments[0])) + " in " +
+                 CefV8Context::GetCurrentContext()->GetFrame()->GetURL().ToString());
+    }
+    return true;
+  });
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr)) return 2;
+  const std::string other = TestServer::Get().OtherOriginUrl("/v8-oopif-frame.html");
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/v8-oopif.html?other=" + other));
+  if (!browser || !PumpUntil([&] { return kept->function != nullptr && notes->Count() >= 2; }, 30000)) return 3;
+  bool called = false;
+  CefPostTask(TID_RENDERER, base::Bind(
+                                [](std::shared_ptr<Kept> kept, std::shared_ptr<Notes> notes, bool* called) {
+                                  CefRefPtr<CefV8Value> result = kept->function->ExecuteFunctionWithContext(
+                                      kept->context, nullptr, {CefV8Value::CreateInt(41)});
+                                  notes->Add("returned " + Describe(result));
+                                  *called = true;
+                                },
+                                kept, notes, &called));
+  if (!PumpUntil([&] { return called; }, 30000)) return 4;
+  CloseTestBrowser(client, browser);
+  browser = nullptr;
+  const bool released = PumpUntil([&] {
+    for (const auto& event : bridge->Contexts()) {
+      if (event.what == "released" && event.url == other) return true;
+    }
+    return false;
+  }, 15000);
+  kept->function = nullptr;
+  kept->context = nullptr;
+  // The child's own server: its two origins are named for the parent.
+  auto named = [&](std::string line) {
+    for (const auto& [origin, name] : {std::pair{TestServer::Get().Url(""), "MAIN"},
+                                       std::pair{TestServer::Get().OtherOriginUrl(""), "OTHER"}}) {
+      const std::string port = origin.substr(origin.rfind(':') + 1);
+      for (size_t at; (at = line.find(origin)) != std::string::npos;) line.replace(at, origin.size(), name);
+      for (size_t at; (at = line.find(":" + port + " ")) != std::string::npos;) line.replace(at + 1, port.size(), name);
+    }
+    return line;
+  };
+  for (const auto& line : notes->Lines()) printf("%s\n", named(line).c_str());
+  printf("%s\n", released ? "released" : "not released");
+  fflush(stdout);
+  CefShutdown();
+  return 0;
+}
+
+TEST(V8IsolationTest, AFrameInAProcessOfItsOwnHasTheBridgeBothWays) {
+  testing_support::TempDir profile;
+  auto child = testing_support::RunChildMode(testing_support::SelfPath(), L"v8_isolated_frames", {profile.path()},
+                                             120000);
+  ASSERT_TRUE(child.finished);
+  ASSERT_EQ(0u, child.exitCode) << child.output;
+  std::string lines = child.output;
+  std::erase(lines, '\r');
+  EXPECT_EQ("frame string:main in MAIN/v8-oopif.html?other=OTHER/v8-oopif-frame.html\n"
+            "frame string:OTHER in OTHER/v8-oopif-frame.html\n"
+            "called int:41/41/41 in OTHER/v8-oopif-frame.html\n"
+            "returned int:42/42/42\n"
+            "released\n",
+            lines);
+}
+
 // On an engine of its own (args[0] the profile): a page with the bridge,
 // then the engine killed. Ends with 0 when the page's document on the new
 // engine has a new context, made with OnContextCreated and callable from
