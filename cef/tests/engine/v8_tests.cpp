@@ -530,6 +530,11 @@ TEST_F(V8Test, TheRenderSideHearsWhereTheFocusGoes) {
             bridge_->Focus());
 }
 
+TEST_F(V8Test, TheLayersOwnScriptsStayOutOfThePagesSight) {
+  ASSERT_TRUE(Open("/v8-hidden.html"));
+  EXPECT_TRUE(WaitForTitle("[[],\"function () { [native code] }\",\"native\"]")) << client_->title;
+}
+
 // The page's own dialogs answer as before, and its own debugger statement
 // does not stop it.
 TEST_F(V8Test, ThePagesDialogsAndDebuggerStatementsBehaveAsBefore) {
