@@ -23,6 +23,10 @@ constexpr unsigned kMaxWorkers = 4;
 // consumer may still hold.
 constexpr size_t kBuffersBesideWorkers = 4;
 
+// Frames sent out of order are a frame or two apart; a timestamp further
+// back than this is the engine's clock set back, and taken as it comes.
+constexpr double kLongestReorderSeconds = 1.0;
+
 unsigned WorkerCount() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
 }
@@ -63,6 +67,10 @@ void FramePipeline::Push(EncodedFrame frame) {
   std::lock_guard lock(mutex_);
   ++counters_.pushed;
   if (frame.width > 0 && frame.height > 0 && !FitsView(frame.width, frame.height)) return;
+  if (!InOrder(frame.timestamp)) {
+    ++counters_.outOfOrder;
+    return;
+  }
   pending_.push_back(std::move(frame));
   // Frames that came together (the engine's pipe stalled) are each decoded
   // while workers are idle; beyond that the pipeline is behind, and only
@@ -93,6 +101,14 @@ FramePipeline::Counters FramePipeline::GetCounters() const {
 bool FramePipeline::FitsView(int width, int height) const {
   return view_width_ <= 0 || view_height_ <= 0 ||
          (width == view_width_ && height == view_height_);
+}
+
+bool FramePipeline::InOrder(double timestamp) {
+  // Frames without a timestamp (0) cannot be placed: they are taken.
+  if (timestamp <= 0) return true;
+  if (timestamp < newest_timestamp_ && newest_timestamp_ - timestamp <= kLongestReorderSeconds) return false;
+  newest_timestamp_ = timestamp;
+  return true;
 }
 
 void FramePipeline::KeepNewestPending(size_t count) {

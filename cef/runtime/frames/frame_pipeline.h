@@ -29,6 +29,10 @@ namespace cef_frames {
 // delivery is replaced by a newer one. Frames that change nothing are
 // not delivered. Decoding starts just in time for the frame's delivery slot,
 // so that frames the rate limit would drop are not decoded either.
+//
+// The engine encodes its frames side by side and may send one before an
+// older one; a frame whose timestamp is older than that of a frame already
+// taken in is dropped, so that the view never steps back.
 class FramePipeline {
  public:
   using Deliver = std::function<void(std::shared_ptr<const PaintedFrame>)>;
@@ -38,6 +42,7 @@ class FramePipeline {
     uint64_t pushed = 0;
     uint64_t decoded = 0;  // decoded successfully, delivered or not
     uint64_t failed = 0;   // not a readable PNG or JPEG in base64
+    uint64_t outOfOrder = 0;  // older than a frame taken in before it
     uint64_t delivered = 0;
   };
 
@@ -77,6 +82,9 @@ class FramePipeline {
   // The sequence of the frame the delivery thread takes next; 0 for none.
   uint64_t NextToDeliver(Clock::time_point now) const;
   bool FitsView(int width, int height) const;
+  // False for a frame older than the newest one taken in; otherwise takes
+  // the frame's timestamp as the newest.
+  bool InOrder(double timestamp);
   // Fills frame.dirty against previous_; false when nothing changed.
   bool FindChanges(PaintedFrame& frame, bool whole) const;
 
@@ -98,6 +106,7 @@ class FramePipeline {
   // side keep their order and none is lost for finishing last.
   DecodedFrames decoded_;
   uint64_t newest_taken_ = 0;  // sequence of the newest frame taken for delivery
+  double newest_timestamp_ = 0;  // of the frames taken in
   int view_width_ = 0;
   int view_height_ = 0;
   bool whole_next_ = true;
