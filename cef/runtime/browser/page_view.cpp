@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "runtime/browser/browser_impl.h"
@@ -55,6 +56,7 @@ void PageView::Resize() {
   browser_->Send("Emulation.setDeviceMetricsOverride", std::move(metrics));
   pixelWidth_ = static_cast<int>(std::lround(view.width * scale));
   pixelHeight_ = static_cast<int>(std::lround(view.height * scale));
+  if (!emptyPainted_) PaintEmptyDocument();
   Invalidate();
   PaintSoon(kFirstFrameWaitMs);
 }
@@ -81,6 +83,7 @@ void PageView::SetHidden(bool hidden) {
     browser_->Send("Page.stopScreencast", {});
     casting_ = false;
   } else if (!hidden) {
+    if (!emptyPainted_) PaintEmptyDocument();
     Invalidate();
     PaintSoon(kFirstFrameWaitMs);
   }
@@ -142,17 +145,43 @@ void PageView::OnScreencastFrame(Json& params) {
 
 void PageView::Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame) {
   if (stopped_) return;
+  // A frame already on its way takes this one's place and rectangles.
+  if (!mailbox_.Put(std::move(frame))) return;
   CefRefPtr<BrowserImpl> browser = browser_;
-  PostToThread(TID_UI, [this, browser, frame] { Paint(*frame); });
+  PostToThread(TID_UI, [this, browser] { PaintWaiting(); });
 }
 
-void PageView::Paint(const cef_frames::PaintedFrame& frame) {
-  if (stopped_ || hidden_) return;
-  CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
-  if (!render) return;
+void PageView::PaintWaiting() {
+  const cef_frames::FrameMailbox::Waiting waiting = mailbox_.Take();
+  if (!waiting.frame || !Paint(*waiting.frame, waiting.dirty)) return;
   ++paints_;
-  render->OnPaint(browser_, PET_VIEW, frame.dirty, frame.bgra.data(), frame.width, frame.height);
-  ChooseFormat(frame.opaque);
+  ChooseFormat(waiting.frame->opaque);
+}
+
+// Posted, as every paint is; it comes before any frame of the engine,
+// whose screencast starts only after this.
+void PageView::PaintEmptyDocument() {
+  CefRefPtr<BrowserImpl> browser = browser_;
+  PostToThread(TID_UI, [this, browser] {
+    if (emptyPainted_ || paints_ > 0 || !Showing()) return;
+    cef_frames::PaintedFrame empty;
+    empty.width = pixelWidth_;
+    empty.height = pixelHeight_;
+    empty.bgra.resize(static_cast<size_t>(empty.width) * empty.height * 4);
+    const cef_color_t color = browser_->EmptyDocumentColor();
+    for (size_t i = 0; color && i < empty.bgra.size(); i += 4) std::memcpy(&empty.bgra[i], &color, 4);
+    emptyPainted_ = Paint(empty, {cef_frames::Rect(0, 0, empty.width, empty.height)});
+  });
+}
+
+bool PageView::Paint(const cef_frames::PaintedFrame& frame, const std::vector<cef_frames::Rect>& dirty) {
+  // A frame of the size before a resize is not shown; the new size's first
+  // frame is whole.
+  if (stopped_ || hidden_ || frame.width != pixelWidth_ || frame.height != pixelHeight_) return false;
+  CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
+  if (!render) return false;
+  render->OnPaint(browser_, PET_VIEW, dirty, frame.bgra.data(), frame.width, frame.height);
+  return true;
 }
 
 void PageView::ChooseFormat(bool opaqueFrame) {
