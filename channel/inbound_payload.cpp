@@ -20,6 +20,13 @@ wchar_t InboundPayload::UnitAt(size_t offset) const {
   return static_cast<wchar_t>(ByteAt(offset) | (ByteAt(offset + 1) << 8));
 }
 
+bool InboundPayload::HoldsWideTextAt(size_t offset) const {
+  for (size_t at = offset; at + 1 < m_size; at += 2) {
+    if (UnitAt(at) == 0) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<wchar_t[]> InboundPayload::WideCopyAt(size_t offset) const {
   size_t length = 0;
   while (offset + 2 * length < m_size && UnitAt(offset + 2 * length) != 0) ++length;

@@ -18,6 +18,11 @@ class InboundPayload {
  public:
   explicit InboundPayload(const COPYDATASTRUCT& data);
 
+  // Whether the parent sent a whole record.
+  bool HoldsRecord() const { return m_size >= sizeof(ChannelRecord); }
+  // Whether a UTF-16 terminator follows `offset` within the payload.
+  bool HoldsWideTextAt(size_t offset) const;
+
   // The little-endian int32 at `offset`.
   int32_t Int32At(size_t offset) const;
 
