@@ -14,6 +14,9 @@
 
 namespace {
 
+// The exit code of a host whose engine did not start.
+constexpr int32_t kEngineFailedExitCode = 1;
+
 // The watchdog's callback, on its thread: the quit itself runs later on the
 // main thread, where the message window dispatches WM_CMD_QUIT.
 void DoMainProcessQuit(void* messageWindow) {
@@ -87,7 +90,12 @@ int32_t CBrowserMgrImpl::Run(HINSTANCE instance) {
   settings.persist_session_cookies = 1;
   settings.windowless_rendering_enabled = 1;
   TakeEngineLog(settings);
-  CefInitialize(args, settings, BrowserApp(), sandbox.get());
+  // Without its engine the host could show nothing: it ends before the
+  // parent hears from it (engine.log says why when the log is on).
+  if (!CefInitialize(args, settings, BrowserApp(), sandbox.get())) {
+    WriteLog(L"CefInitialize failed!");
+    return kEngineFailedExitCode;
+  }
 
   if (m_hParentWnd && !IsWindow(m_hParentWnd)) {
     CefShutdown();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "support/test_server.h"
 #include "tests/host/shared_host.h"
@@ -106,6 +107,33 @@ TEST_F(Browsing, MovingTheBrowserResizesItsView) {
   EXPECT_EQ(host_->Pixel(10, 160, 50, 300), kGreen);
   EXPECT_EQ(host_->Pixel(10, 299, 99, 300), kGreen);
   EXPECT_EQ(host_->Pixel(10, 0, 0, 300), kRed);
+}
+
+// No size the parent sends ends the engine: after each of these the
+// browser still takes a sensible size, paints it and loads pages.
+TEST_F(Browsing, NoSizeFromTheParentEndsTheEngine) {
+  ASSERT_TRUE(host_->CreateBrowser(14, 0, 0, 400, 300));
+  ASSERT_TRUE(host_->Load(14, TestServer::Get().Url("/halves.html")));
+  const struct {
+    int32_t x, y, width, height;
+  } sizes[] = {{0, 0, 100000, 100000},
+               {0, 0, 65536, 65536},
+               {0, 0, 0, 0},
+               {0, 0, -5, -7},
+               {0, 0, 3201, 3201},
+               {0, 0, 1, INT_MAX},
+               {0, 0, INT_MAX, INT_MAX},
+               {INT_MAX - 10, INT_MAX - 10, 300, 100},
+               {INT_MIN, INT_MIN, 300, 100}};
+  for (const auto& size : sizes) {
+    host_->Parent().Send(cmd::MoveBrowser(14, size.x, size.y, size.width, size.height));
+    // Time for the engine to act on the size (a frame, when it paints one).
+    host_->Parent().WaitFor(NTF_FRAME_PAINTED, 2000, ForBrowser(14));
+  }
+  host_->Parent().Send(cmd::MoveBrowser(14, 5, 5, 300, 100));
+  EXPECT_TRUE(host_->WaitForPixel(14, 140, 50, 300, kRed));
+  EXPECT_EQ(host_->Pixel(14, 160, 50, 300), kGreen);
+  EXPECT_TRUE(LoadedWith(host_->Load(14, TestServer::Get().Url("/colors.html")), 1, 200, 0));
 }
 
 TEST_F(Browsing, ReloadLoadsThePageAgainWithAndWithoutTheCache) {

@@ -14,22 +14,6 @@ using testing_support::TestServer;
 
 namespace {
 
-// The account site is the test server itself.
-std::string AccountIni() {
-  return "SiteUrl=" + TestServer::Get().Url("/") + "\r\nCookieDomain=127.0.0.1\r\n";
-}
-
-// The NTF_COOKIES answer to a CMD_GET_COOKIES of `url` under `requestId`;
-// nothing when no answer comes (the host sends none for a URL without
-// cookies).
-std::optional<std::string> CookiesOf(HostSession& host, int32_t requestId, const std::string& url,
-                                     DWORD timeoutMs = 5000) {
-  host.Parent().Send(cmd::GetCookies(requestId, url));
-  auto answer = host.Parent().WaitFor(NTF_COOKIES, timeoutMs, ForBrowser(requestId));
-  if (!answer) return std::nullopt;
-  return answer->Text();
-}
-
 class Cookies : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(host_.Started()); }
@@ -40,7 +24,7 @@ class Cookies : public ::testing::Test {
     ASSERT_TRUE(host_.Load(1, TestServer::Get().Url("/cookies.html")));
   }
 
-  HostInstall install_{AccountIni()};
+  HostInstall install_{TestServerAccountIni()};
   HostSession host_{install_};
 };
 
@@ -49,7 +33,7 @@ TEST_F(Cookies, AccountCookiesAreWrittenForTheSiteAndReportedBack) {
   host_.Parent().Send(cmd::SetAccountCookies(L"Q=quail;T=tern;rest=ignored"));
   // The reload after the second write shows the page both cookies.
   EXPECT_TRUE(host_.WaitForTitle(1, "cookies Q=quail; T=tern"));
-  EXPECT_EQ(CookiesOf(host_, 42, TestServer::Get().Url("/")), std::optional<std::string>("Q=quail;T=tern;"));
+  EXPECT_EQ(host_.CookiesOf(42, TestServer::Get().Url("/")), std::optional<std::string>("Q=quail;T=tern;"));
 }
 
 TEST_F(Cookies, HttpOnlyCookiesAreReportedAndClearingRemovesEveryHost) {
@@ -58,19 +42,19 @@ TEST_F(Cookies, HttpOnlyCookiesAreReportedAndClearingRemovesEveryHost) {
   const std::string other = "http://localhost:" + TestServer::Get().Url("/").substr(17);  // same server, other host
   ASSERT_TRUE(host_.Load(2, TestServer::Get().Url("/set-cookie?name=secret&value=1&httponly=1")));
   ASSERT_TRUE(host_.Load(2, other + "set-cookie?name=elsewhere&value=2"));
-  EXPECT_EQ(CookiesOf(host_, 5, TestServer::Get().Url("/")), std::optional<std::string>("secret=1;"));
-  EXPECT_EQ(CookiesOf(host_, 6, other), std::optional<std::string>("elsewhere=2;"));
+  EXPECT_EQ(host_.CookiesOf(5, TestServer::Get().Url("/")), std::optional<std::string>("secret=1;"));
+  EXPECT_EQ(host_.CookiesOf(6, other), std::optional<std::string>("elsewhere=2;"));
 
   host_.Parent().Clear();
   host_.Parent().Send(cmd::ClearCookies(L"anything"));
   ASSERT_TRUE(host_.Parent().WaitFor(NTF_LOAD_END, 10000, ForBrowser(1)))
       << "the first tab is reloaded after the deletion";
-  EXPECT_FALSE(CookiesOf(host_, 7, TestServer::Get().Url("/"), 2000));
-  EXPECT_FALSE(CookiesOf(host_, 8, other, 2000));
+  EXPECT_FALSE(host_.CookiesOf(7, TestServer::Get().Url("/"), 2000));
+  EXPECT_FALSE(host_.CookiesOf(8, other, 2000));
 }
 
 TEST(CookieStore, AccountCookiesSurviveAQuitAndANewStart) {
-  HostInstall install(AccountIni());
+  HostInstall install(TestServerAccountIni());
   {
     HostSession host(install);
     ASSERT_TRUE(host.Started());
@@ -82,7 +66,7 @@ TEST(CookieStore, AccountCookiesSurviveAQuitAndANewStart) {
   }
   HostSession again(install);
   ASSERT_TRUE(again.Started());
-  EXPECT_EQ(CookiesOf(again, 9, TestServer::Get().Url("/")), std::optional<std::string>("Q=kept;T=also;"));
+  EXPECT_EQ(again.CookiesOf(9, TestServer::Get().Url("/")), std::optional<std::string>("Q=kept;T=also;"));
 }
 
 }  // namespace

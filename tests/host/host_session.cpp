@@ -1,5 +1,7 @@
 #include "tests/host/host_session.h"
 
+#include "support/test_server.h"
+
 namespace host_tests {
 
 using namespace test_parent;
@@ -50,6 +52,17 @@ bool HostSession::WaitForPixel(int32_t browserId, int x, int y, int width, uint3
     Sleep(20);
   }
   return true;
+}
+
+std::string TestServerAccountIni() {
+  return "SiteUrl=" + testing_support::TestServer::Get().Url("/") + "\r\nCookieDomain=127.0.0.1\r\n";
+}
+
+std::optional<std::string> HostSession::CookiesOf(int32_t requestId, const std::string& url, DWORD timeoutMs) {
+  m_parent.Send(cmd::GetCookies(requestId, url));
+  auto answer = m_parent.WaitFor(NTF_COOKIES, timeoutMs, ForBrowser(requestId));
+  if (!answer) return std::nullopt;
+  return answer->Text();
 }
 
 std::optional<DWORD> HostSession::Quit(DWORD timeoutMs) {

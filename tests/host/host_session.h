@@ -14,6 +14,9 @@ namespace host_tests {
 // A running host under a test parent: the install is started with
 // "--hPWnd=<the parent's window> --cache=<the install's folder>" and `args`,
 // and the session waits for its NTF_HELLO.
+// BrowserHost.ini keys that make the test server the account's site.
+std::string TestServerAccountIni();
+
 class HostSession {
  public:
   explicit HostSession(HostInstall& install, const std::vector<std::wstring>& args = {});
@@ -36,6 +39,11 @@ class HostSession {
   // Waits until the pixel at (x, y) of a view `width` wide is `argb`.
   bool WaitForPixel(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs = 10000);
   uint32_t Pixel(int32_t browserId, int x, int y, int width);
+
+  // The NTF_COOKIES answer to a CMD_GET_COOKIES of `url` under
+  // `requestId`; nothing when no answer comes (the host sends none for a
+  // URL without cookies).
+  std::optional<std::string> CookiesOf(int32_t requestId, const std::string& url, DWORD timeoutMs = 5000);
 
   // Sends CMD_QUIT and waits for the end: the exit code, or nothing.
   std::optional<DWORD> Quit(DWORD timeoutMs = 20000);

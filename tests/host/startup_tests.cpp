@@ -9,6 +9,7 @@
 
 #include "support/child_mode.h"
 #include "support/test_server.h"
+#include "support/unix_shell.h"
 #include "tests/host/host_session.h"
 #include "tests/parent/child_process.h"
 
@@ -93,38 +94,6 @@ TEST(HostStart, WithoutAParentRunsUntilItsWindowIsToldToQuit) {
   }
 }
 
-// An environment variable of this process (and of the hosts it starts)
-// for the object's life.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const wchar_t* name, const wchar_t* value) : m_name(name) {
-    SetEnvironmentVariableW(name, value);
-  }
-  ~ScopedEnvironment() { SetEnvironmentVariableW(m_name, nullptr); }
-
- private:
-  const wchar_t* m_name;
-};
-
-// With the host's log file on, the engine layer's failures are in
-// engine.log beside the host; with the log off the layer writes nothing.
-// The engine's start is over when the host says hello.
-TEST(HostStart, ItsLogFileTakesTheEngineLayersFailuresIntoEngineLog) {
-  ScopedEnvironment engine(L"BROWSER_HOST_ENGINE", L"/nonexistent/engine");
-  for (const bool logOn : {true, false}) {
-    HostInstall install("", logOn ? "Level=2\r\n" : "Level=0\r\n");
-    HostSession host(install);
-    ASSERT_TRUE(host.Started());
-    host.Parent().Program().Terminate();
-    ASSERT_EQ(logOn, testing_support::FileExists(install.EngineLogPath()));
-    if (!logOn) continue;
-    const std::string text = install.EngineLogText();
-    EXPECT_NE(text.find(":ERROR:cef/runtime/engine/engine_locator.cpp("), std::string::npos) << text;
-    EXPECT_NE(text.find(")] BROWSER_HOST_ENGINE names /nonexistent/engine, which does not exist\n"), std::string::npos)
-        << text;
-  }
-}
-
 }  // namespace
 
 // A parent of its own, in a process the test can end: starts the host
@@ -140,30 +109,37 @@ TEST_CHILD_MODE(parent_of_host) {
 
 namespace {
 
+// Also when its engine is stopped and answers nothing.
 TEST(HostStart, EndsWhenTheParentProcessEnds) {
-  HostInstall install;
-  const std::wstring pidFile = install.Dir() + L"\\host.pid";
-  ChildProcess parent;
-  ASSERT_TRUE(parent.Start(testing_support::SelfPath(),
-                           {L"--child=parent_of_host", install.Exe(), install.CacheDir(), pidFile}));
-  DWORD hostId = 0;
-  for (int i = 0; i < 600 && hostId == 0 && parent.Running(); ++i) {
-    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(pidFile);
-    hostId = strtoul(std::string(bytes.begin(), bytes.end()).c_str(), nullptr, 10);
-    if (hostId == 0) Sleep(50);
-  }
-  ASSERT_NE(hostId, 0u) << "the parent did not start the host";
-  HANDLE host = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, hostId);
-  ASSERT_TRUE(host);
+  for (const bool engineStopped : {false, true}) {
+    HostInstall install;
+    const std::wstring pidFile = install.Dir() + L"\\host.pid";
+    ChildProcess parent;
+    ASSERT_TRUE(parent.Start(testing_support::SelfPath(),
+                             {L"--child=parent_of_host", install.Exe(), install.CacheDir(), pidFile}));
+    DWORD hostId = 0;
+    for (int i = 0; i < 600 && hostId == 0 && parent.Running(); ++i) {
+      const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(pidFile);
+      hostId = strtoul(std::string(bytes.begin(), bytes.end()).c_str(), nullptr, 10);
+      if (hostId == 0) Sleep(50);
+    }
+    ASSERT_NE(hostId, 0u) << "the parent did not start the host";
+    HANDLE host = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, hostId);
+    ASSERT_TRUE(host);
+    if (engineStopped) {
+      ASSERT_TRUE(testing_support::SignalEngine(install.CacheDir(), "STOP"));
+    }
 
-  parent.Terminate();
-  EXPECT_EQ(WaitForSingleObject(host, 20000), WAIT_OBJECT_0);
-  DWORD exitCode = 1;
-  GetExitCodeProcess(host, &exitCode);
-  CloseHandle(host);
-  EXPECT_EQ(exitCode, 0u);
-  EXPECT_TRUE(InOrder(install.LogText(), {L"DoMainProcessQuit!", L"Exit!", L"Shutdown!"}))
-      << testing_support::Narrow(install.LogText());
+    parent.Terminate();
+    EXPECT_EQ(WaitForSingleObject(host, 20000), WAIT_OBJECT_0) << engineStopped;
+    DWORD exitCode = 1;
+    GetExitCodeProcess(host, &exitCode);
+    CloseHandle(host);
+    EXPECT_EQ(exitCode, 0u) << engineStopped;
+    EXPECT_TRUE(InOrder(install.LogText(), {L"DoMainProcessQuit!", L"Exit!", L"Shutdown!"}))
+        << testing_support::Narrow(install.LogText());
+    if (engineStopped) testing_support::SignalEngine(install.CacheDir(), "KILL");
+  }
 }
 
 // The user's language as pages see it: "en-US" for English (United States).

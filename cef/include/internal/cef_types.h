@@ -51,6 +51,13 @@ typedef enum {
 
 typedef enum { PID_BROWSER, PID_RENDERER } cef_process_id_t;
 
+// How a browser's render process ended.
+typedef enum {
+  TS_ABNORMAL_TERMINATION,  // a non-zero exit status
+  TS_PROCESS_WAS_KILLED,    // SIGKILL or the task manager
+  TS_PROCESS_CRASHED,       // a segmentation fault
+} cef_termination_status_t;
+
 typedef enum {
   VTYPE_INVALID = 0,
   VTYPE_NULL,

@@ -13,6 +13,22 @@ constexpr DWORD kCreateTimeoutMs = 10000;
 
 }  // namespace
 
+std::optional<EnginePage> CreatePage(RuntimeContext& context) {
+  const DevToolsReply created =
+      context.Engine().Call("Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}}, {}, kCreateTimeoutMs);
+  if (!created.ok) {
+    CEF_LOG(kError) << "the engine made no page (" << created.error << ")";
+    return std::nullopt;
+  }
+  const std::string targetId = created.result.value("targetId", std::string());
+  const auto sessionId = context.Targets().ClaimSession(targetId, kCreateTimeoutMs);
+  if (!sessionId) {
+    context.Engine().Send("Target.closeTarget", {{"targetId", targetId}});
+    return std::nullopt;
+  }
+  return EnginePage{targetId, *sessionId};
+}
+
 CefRefPtr<CefBrowser> CreateWindowlessBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                               const CefString& url, const CefBrowserSettings& settings,
                                               bool isPopup) {
@@ -26,24 +42,19 @@ CefRefPtr<CefBrowser> CreateWindowlessBrowser(const CefWindowInfo& windowInfo, C
     CEF_LOG(kError) << "a windowless browser needs CefSettings.windowless_rendering_enabled";
     return nullptr;
   }
-  const DevToolsReply created =
-      context->Engine().Call("Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}}, {}, kCreateTimeoutMs);
-  if (!created.ok) {
-    CEF_LOG(kError) << "the engine made no page (" << created.error << ")";
-    return nullptr;
+  CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, windowInfo, settings, isPopup);
+  if (context->EngineRestarting()) {
+    // The browser gets its page with the other browsers, from the new
+    // engine.
+    browser->WaitForEngine(url);
+    context->Browsers().Add(browser);
+  } else {
+    const auto page = CreatePage(*context);
+    if (!page) return nullptr;
+    browser->Bind(page->targetId, page->sessionId);
+    context->Browsers().Add(browser);
+    browser->Start(url);
   }
-  const std::string targetId = created.result.value("targetId", std::string());
-  const auto sessionId = context->Targets().ClaimSession(targetId, kCreateTimeoutMs);
-  if (!sessionId) {
-    context->Engine().Send("Target.closeTarget", {{"targetId", targetId}});
-    return nullptr;
-  }
-  CefRefPtr<BrowserImpl> browser = new BrowserImpl(targetId, *sessionId, client, windowInfo, settings, isPopup);
-  context->Browsers().Add(browser);
-  context->Router().Add(*sessionId, [browser](const std::string& method, Json& params) {
-    browser->OnEngineEvent(method, params);
-  });
-  browser->Start(url);
   if (auto lifeSpan = client->GetLifeSpanHandler()) lifeSpan->OnAfterCreated(browser.get());
   if (CefRefPtr<CefApp> app = context->App()) {
     if (CefRefPtr<CefRenderProcessHandler> render = app->GetRenderProcessHandler()) {

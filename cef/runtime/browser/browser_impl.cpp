@@ -1,6 +1,7 @@
 #include "runtime/browser/browser_impl.h"
 
 #include "runtime/api/process_message_copy.h"
+#include "runtime/browser/browser_factory.h"
 #include "runtime/browser/external_schemes.h"
 #include "runtime/browser/page_agent.h"
 #include "runtime/common/log.h"
@@ -26,25 +27,46 @@ Json Color(cef_color_t color) {
 
 }  // namespace
 
-BrowserImpl::BrowserImpl(const std::string& targetId, const std::string& sessionId, CefRefPtr<CefClient> client,
-                         const CefWindowInfo& windowInfo, const CefBrowserSettings& settings, bool isPopup)
+BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, const CefWindowInfo& windowInfo,
+                         const CefBrowserSettings& settings, bool isPopup)
     : identifier_(NextBrowserIdentifier()),
-      targetId_(targetId),
-      sessionId_(sessionId),
       client_(client),
       windowInfo_(windowInfo),
       settings_(settings),
       isPopup_(isPopup),
-      frames_(this, targetId),
+      frames_(this, std::string()),
       events_(this),
       view_(this),
       input_(this),
       popups_(this) {}
 
+std::string BrowserImpl::TargetId() {
+  std::lock_guard<std::mutex> hold(idLock_);
+  return targetId_;
+}
+
+std::string BrowserImpl::SessionId() {
+  std::lock_guard<std::mutex> hold(idLock_);
+  return sessionId_;
+}
+
+void BrowserImpl::Bind(const std::string& targetId, const std::string& sessionId) {
+  {
+    std::lock_guard<std::mutex> hold(idLock_);
+    targetId_ = targetId;
+    sessionId_ = sessionId;
+  }
+  frames_.Rebind(targetId);
+  RuntimeContext* context = RuntimeContext::Get();
+  if (!context) return;
+  CefRefPtr<BrowserImpl> self = this;
+  context->Router().Add(sessionId, [self](const std::string& method, Json& params) { self->OnEngineEvent(method, params); });
+}
+
 void BrowserImpl::Send(const std::string& method, Json params, ReplyHandler onReply) {
   RuntimeContext* context = RuntimeContext::Get();
   if (context) {
-    context->Engine().Send(method, std::move(params), sessionId_, std::move(onReply));
+    context->Engine().Send(method, std::move(params), SessionId(), std::move(onReply));
   } else if (onReply) {
     onReply(DevToolsReply{false, {}, "no engine"});
   }
@@ -218,6 +240,8 @@ bool BrowserImpl::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefP
 void BrowserImpl::CloseBrowser(bool force_close) {
   OnUi([this, force_close] {
     if (closed_) return;
+    // Without a page there is nothing to ask.
+    if (pageLost_) return Finish();
     // The first request asks the application; when it keeps the browser,
     // the next request closes it.
     if (!closeRequested_) {
@@ -227,7 +251,7 @@ void BrowserImpl::CloseBrowser(bool force_close) {
     }
     if (force_close) {
       if (RuntimeContext* context = RuntimeContext::Get()) {
-        context->Engine().Send("Target.closeTarget", {{"targetId", targetId_}});
+        context->Engine().Send("Target.closeTarget", {{"targetId", TargetId()}});
       }
     } else {
       // The page's beforeunload handlers run and may keep it.
@@ -238,21 +262,53 @@ void BrowserImpl::CloseBrowser(bool force_close) {
 
 void BrowserImpl::CloseNow() {
   if (closed_) return;
-  if (RuntimeContext* context = RuntimeContext::Get()) {
-    context->Engine().Call("Target.closeTarget", {{"targetId", targetId_}}, {}, kCloseTimeoutMs);
-  }
+  RuntimeContext* context = RuntimeContext::Get();
+  if (context && !pageLost_) context->Engine().Call("Target.closeTarget", {{"targetId", TargetId()}}, {}, kCloseTimeoutMs);
   Finish();
 }
 
 void BrowserImpl::OnTargetGone() {
-  if (!closed_) Finish();
+  if (!closed_ && !pageLost_) Finish();
+}
+
+void BrowserImpl::WaitForEngine(const CefString& url) {
+  pageLost_ = true;
+  if (!url.empty()) waitingNavigation_ = std::make_pair(std::string(), url);
+}
+
+void BrowserImpl::OnEngineLost() {
+  if (closed_ || pageLost_) return;
+  pageLost_ = true;
+  // Navigations wait for the next page, as for the first one.
+  startupDone_ = false;
+  loading_ = false;
+  if (RuntimeContext* context = RuntimeContext::Get()) context->Router().Remove(SessionId());
+  view_.OnPageLost();
+  frames_.DetachChildren();
+  if (auto request = client_->GetRequestHandler()) request->OnRenderProcessTerminated(this, TS_ABNORMAL_TERMINATION);
+}
+
+void BrowserImpl::Reattach() {
+  RuntimeContext* context = RuntimeContext::Get();
+  if (closed_ || !pageLost_ || !context) return;
+  const auto page = CreatePage(*context);
+  if (!page) {
+    CEF_LOG(kError) << "browser " << identifier_ << " got no page of the new engine";
+    return;
+  }
+  pageLost_ = false;
+  Bind(page->targetId, page->sessionId);
+  CefString url = frames_.Main()->GetURL();
+  if (waitingNavigation_ && waitingNavigation_->first.empty()) url = waitingNavigation_->second;
+  waitingNavigation_.reset();
+  Start(url);
 }
 
 void BrowserImpl::Finish() {
   closed_ = true;
   view_.Stop();
   RuntimeContext* context = RuntimeContext::Get();
-  if (context) context->Router().Remove(sessionId_);
+  if (context) context->Router().Remove(SessionId());
   CefRefPtr<BrowserImpl> self = this;
   if (auto lifeSpan = client_->GetLifeSpanHandler()) lifeSpan->OnBeforeClose(this);
   frames_.DetachAll();

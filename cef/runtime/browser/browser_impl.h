@@ -21,19 +21,31 @@ namespace cef_runtime {
 // One windowless browser: one page of the engine, attached through its own
 // DevTools session. The engine's events for the session arrive on the
 // reader thread (OnEngineEvent); everything that reaches the application's
-// handlers is moved to the thread the framework names for it.
+// handlers is moved to the thread the framework names for it. When the
+// engine ends unasked, the browser waits without a page (OnEngineLost) and
+// gets a page of the next engine at its last URL (Reattach).
 class BrowserImpl : public CefBrowser, public CefBrowserHost {
  public:
-  BrowserImpl(const std::string& targetId, const std::string& sessionId, CefRefPtr<CefClient> client,
-              const CefWindowInfo& windowInfo, const CefBrowserSettings& settings, bool isPopup);
+  BrowserImpl(CefRefPtr<CefClient> client, const CefWindowInfo& windowInfo, const CefBrowserSettings& settings,
+              bool isPopup);
 
-  // On TID_UI, right after creation: sets the page up, lets it run and
-  // loads `url` when it is not empty.
+  // Takes the engine's page `targetId`, attached as `sessionId`.
+  void Bind(const std::string& targetId, const std::string& sessionId);
+  // On TID_UI, right after Bind: sets the page up, lets it run and loads
+  // `url` when it is not empty.
   void Start(const CefString& url);
+  // On TID_UI, instead of Bind and Start while a new engine is being
+  // started: Reattach gives the browser its page and loads `url`.
+  void WaitForEngine(const CefString& url);
   // On TID_UI, at shutdown: closes the page and ends the browser now.
   void CloseNow();
   // On TID_UI, when the engine has detached the page.
   void OnTargetGone();
+  // On TID_UI: the engine has ended; the page is gone.
+  void OnEngineLost();
+  // On TID_UI, once a new engine runs: a new page, set up as at the start,
+  // on the URL the browser showed or was last asked to show.
+  void Reattach();
   // On the reader thread.
   void OnEngineEvent(const std::string& method, Json& params);
   void OnPopupAttached(const std::string& targetId);
@@ -41,8 +53,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // Sends a command to this browser's page; `onReply` runs on the reader
   // thread.
   void Send(const std::string& method, Json params, ReplyHandler onReply = {});
-  const std::string& TargetId() const { return targetId_; }
-  const std::string& SessionId() const { return sessionId_; }
+  std::string TargetId();
+  std::string SessionId();
   CefRefPtr<CefClient> Client() const { return client_; }
   const CefWindowInfo& WindowInfo() const { return windowInfo_; }
   const CefBrowserSettings& BrowserSettings() const { return settings_; }
@@ -123,8 +135,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void NavigateNow(const std::string& frameId, const std::string& url);
 
   const int identifier_;
-  const std::string targetId_;
-  const std::string sessionId_;
+  // Guards the page's ids, which a new engine changes.
+  std::mutex idLock_;
+  std::string targetId_;
+  std::string sessionId_;
   const CefRefPtr<CefClient> client_;
   const CefWindowInfo windowInfo_;
   const CefBrowserSettings settings_;
@@ -136,6 +150,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // settled, and the navigation that waited for it.
   bool closeRequested_ = false;
   bool startupDone_ = false;
+  bool pageLost_ = false;  // the engine ended and no new page came yet
   std::optional<std::pair<std::string, CefString>> waitingNavigation_;
   // Guards the history state, which the engine's answers set and any
   // thread reads.

@@ -20,7 +20,6 @@ class FrameImpl : public CefFrame {
   void SetUrl(const std::string& url);
   void SetContext(int executionContextId);
   void Invalidate();
-  const std::string& FrameId() const { return frameId_; }
 
   // CefFrame methods:
   bool IsValid() override;

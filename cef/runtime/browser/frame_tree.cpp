@@ -16,7 +16,7 @@ CefRefPtr<FrameImpl> FrameTree::Main() {
 }
 
 CefRefPtr<FrameImpl> FrameTree::Find(const std::string& frameId) {
-  if (frameId == mainFrameId_) return Main();
+  Main();
   std::lock_guard<std::mutex> hold(lock_);
   auto it = frames_.find(frameId);
   return it == frames_.end() ? nullptr : it->second;
@@ -31,18 +31,20 @@ CefRefPtr<FrameImpl> FrameTree::FindByIdentifier(int64 identifier) {
 }
 
 CefRefPtr<FrameImpl> FrameTree::Attach(const std::string& frameId, const std::string& parentFrameId) {
-  if (frameId == mainFrameId_ || parentFrameId.empty()) return Main();
+  if (parentFrameId.empty()) return Main();
+  Main();
   std::lock_guard<std::mutex> hold(lock_);
+  if (frameId == mainFrameId_) return main_;
   auto& frame = frames_[frameId];
   if (!frame) frame = new FrameImpl(browser_, frameId, parentFrameId, false);
   return frame;
 }
 
 void FrameTree::Detach(const std::string& frameId) {
-  if (frameId == mainFrameId_) return;
   CefRefPtr<FrameImpl> gone;
   {
     std::lock_guard<std::mutex> hold(lock_);
+    if (frameId == mainFrameId_) return;
     auto it = frames_.find(frameId);
     if (it == frames_.end()) return;
     gone = it->second;
@@ -61,6 +63,26 @@ void FrameTree::DetachAll() {
     gone.swap(frames_);
   }
   for (auto& [id, frame] : gone) frame->Invalidate();
+}
+
+void FrameTree::DetachChildren() {
+  CefRefPtr<FrameImpl> main = Main();
+  std::map<std::string, CefRefPtr<FrameImpl>> gone;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    gone.swap(frames_);
+    gone.erase(mainFrameId_);
+    frames_[mainFrameId_] = main;
+  }
+  for (auto& [id, frame] : gone) frame->Invalidate();
+}
+
+void FrameTree::Rebind(const std::string& mainFrameId) {
+  DetachChildren();
+  std::lock_guard<std::mutex> hold(lock_);
+  frames_.erase(mainFrameId_);
+  mainFrameId_ = mainFrameId;
+  frames_[mainFrameId_] = main_;
 }
 
 size_t FrameTree::Count() {

@@ -23,13 +23,18 @@ class FrameTree {
   void Detach(const std::string& frameId);
   // At the end of the browser: every frame becomes invalid.
   void DetachAll();
+  // When the engine is gone: every frame but the main one goes. The main
+  // frame stays valid with its URL, and takes the id of the page that
+  // replaces the old one (Rebind).
+  void DetachChildren();
+  void Rebind(const std::string& mainFrameId);
   size_t Count();
   std::vector<int64> Identifiers();
 
  private:
   BrowserImpl* const browser_;
-  const std::string mainFrameId_;
-  std::mutex lock_;  // guards frames_ and main_
+  std::mutex lock_;  // guards mainFrameId_, frames_ and main_
+  std::string mainFrameId_;
   CefRefPtr<FrameImpl> main_;
   std::map<std::string, CefRefPtr<FrameImpl>> frames_;
 };

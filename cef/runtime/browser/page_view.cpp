@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/browser/browser_impl.h"
+#include "runtime/browser/view_metrics.h"
 #include "runtime/frames/base64.h"
 #include "runtime/frames/image_decoder.h"
 #include "runtime/threads/thread_registry.h"
@@ -48,14 +49,15 @@ void PageView::Resize() {
   int screenX = 0, screenY = 0;
   render->GetScreenPoint(browser_, 0, 0, screenX, screenY);
   const CefRect& bounds = !CefRect(screen.rect).IsEmpty() ? CefRect(screen.rect) : hasRoot ? root : view;
-  scale_ = screen.device_scale_factor;
-  const float scale = scale_;
-  Json metrics = {{"width", view.width},   {"height", view.height},           {"deviceScaleFactor", scale},
-                  {"mobile", false},       {"screenWidth", bounds.width},     {"screenHeight", bounds.height},
-                  {"positionX", screenX},  {"positionY", screenY}};
+  const ViewMetrics size = ClampedViewMetrics(view, screen.device_scale_factor, bounds, screenX, screenY);
+  scale_ = size.scale;
+  Json metrics = {{"width", size.width},        {"height", size.height},
+                  {"deviceScaleFactor", size.scale}, {"mobile", false},
+                  {"screenWidth", size.screenWidth}, {"screenHeight", size.screenHeight},
+                  {"positionX", size.screenX},  {"positionY", size.screenY}};
   browser_->Send("Emulation.setDeviceMetricsOverride", std::move(metrics));
-  pixelWidth_ = static_cast<int>(std::lround(view.width * scale));
-  pixelHeight_ = static_cast<int>(std::lround(view.height * scale));
+  pixelWidth_ = size.pixelWidth;
+  pixelHeight_ = size.pixelHeight;
   if (!emptyPainted_) PaintEmptyDocument();
   Invalidate();
   PaintSoon(kFirstFrameWaitMs);

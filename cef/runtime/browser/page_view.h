@@ -40,6 +40,9 @@ class PageView {
   void Invalidate();
   // On TID_UI, when the browser ends: no paint follows.
   void Stop();
+  // On TID_UI, when the page has gone with its engine: its screencast went
+  // with it; the next Resize starts one on the new page.
+  void OnPageLost() { casting_ = false; }
   // On the reader thread.
   void OnScreencastFrame(Json& params);
 

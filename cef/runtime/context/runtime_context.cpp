@@ -5,10 +5,6 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_journal.h"
-#include "runtime/engine/engine_locator.h"
-#include "runtime/engine/engine_process.h"
-#include "runtime/engine/engine_switches.h"
-#include "runtime/engine/wine_paths.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -18,6 +14,10 @@ namespace {
 constexpr DWORD kStartTimeoutMs = 30000;
 constexpr DWORD kCommandTimeoutMs = 10000;
 constexpr DWORD kEndTimeoutMs = 10000;
+// An engine that ends sooner than this after its start ended early; so
+// many early ends in a row and no new engine is started.
+constexpr ULONGLONG kEarlyEndMs = 30000;
+constexpr int kMostEarlyEnds = 3;
 
 RuntimeContext* g_context = nullptr;
 
@@ -35,17 +35,9 @@ std::string OrdinaryUserAgent(std::string agent) {
   return agent;
 }
 
-int EngineLogLevel(cef_log_severity_t severity) {
-  switch (severity) {
-    case LOGSEVERITY_DEFAULT:
-    case LOGSEVERITY_VERBOSE:
-    case LOGSEVERITY_INFO:
-      return 0;
-    case LOGSEVERITY_WARNING:
-      return 1;
-    default:
-      return 2;
-  }
+std::string AcceptLanguageOf(const CefSettings& settings) {
+  const std::string languages = CefString(&settings.accept_language_list).ToString();
+  return Hyphenated(languages.empty() ? CefString(&settings.locale).ToString() : languages);
 }
 
 }  // namespace
@@ -53,13 +45,15 @@ int EngineLogLevel(cef_log_severity_t severity) {
 RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> app)
     : settings_(settings),
       app_(app),
+      acceptLanguage_(AcceptLanguageOf(settings_)),
+      locale_(Hyphenated(CefString(&settings_.locale).ToString())),
       router_([this](const std::string& method, Json& params) { targets_.OnEvent(method, params); }),
       targets_([this](const std::string& opener, const std::string& target) { return OnPopupAttached(opener, target); },
-               [this](const std::string& session) { OnDetached(session); }) {
-  locale_ = Hyphenated(CefString(&settings_.locale).ToString());
-  const std::string languages = CefString(&settings_.accept_language_list).ToString();
-  acceptLanguage_ = Hyphenated(languages.empty() ? locale_ : languages);
-}
+               [this](const std::string& session) { OnDetached(session); }),
+      connection_([this](const std::string& session, const std::string& method,
+                         Json& params) { router_.Route(session, method, params); },
+                  [this](bool expected) { OnEngineEnded(expected); }),
+      starter_(settings_, app, locale_, acceptLanguage_) {}
 
 RuntimeContext* RuntimeContext::Get() { return g_context; }
 
@@ -69,40 +63,23 @@ std::unique_ptr<RuntimeContext> RuntimeContext::Start(const CefSettings& setting
   SetThreadRunner(TID_IO, &context->io_);
   SetThreadRunner(TID_RENDERER, &context->renderer_);
   g_context = context.get();
-  if (!context->StartEngine() || !context->ConfigureEngine()) return nullptr;
+  if (!context->starter_.Prepare() || !context->StartEngine()) return nullptr;
+  const ProfileDir& profile = context->starter_.Profile();
+  context->cookies_ = std::make_unique<CookieJournal>(context->connection_, profile.temporary ? L"" : profile.windowsPath,
+                                                      settings.persist_session_cookies != 0);
+  context->cookies_->Restore();
+  context->engineUpAt_ = GetTickCount64();
   return context;
 }
 
 bool RuntimeContext::StartEngine() {
-  const auto executable = LocateEngine();
-  if (!executable || !PrepareProfileDir(CefString(&settings_.cache_path).ToWString(), &profile_)) return false;
-  EngineOptions options;
-  options.userDataDir = profile_.enginePath;
-  options.locale = CefString(locale_).ToWString();
-  options.acceptLanguages = CefString(acceptLanguage_).ToWString();
-  options.ignoreCertificateErrors = settings_.ignore_certificate_errors != 0;
-  // The engine's own lines join the layer's in its log file.
-  const std::wstring logFile = LogFilePath();
-  options.logging = !logFile.empty();
-  options.logLevel = EngineLogLevel(settings_.log_severity);
-  options.extra = CefCommandLine::CreateCommandLine();
-  if (app_) app_->OnBeforeCommandLineProcessing(CefString(), options.extra);
-  if (app_ && app_->GetBrowserProcessHandler()) app_->GetBrowserProcessHandler()->OnBeforeChildProcessLaunch(options.extra);
-  EngineLaunch launch{*executable, EngineSwitches(options), profile_.temporary ? profile_.windowsPath : L"",
-                      logFile};
-  CEF_LOG(kInfo) << "starting the engine " << Utf8(*executable);
-  const auto engine = RunningUnderWine() ? LaunchEngineUnderWine(launch) : LaunchEngineOnWindows(launch);
-  if (!engine) return false;
-  connection_ = std::make_unique<DevToolsConnection>(
-      engine->toEngine, engine->fromEngine,
-      [this](const std::string& session, const std::string& method, Json& params) {
-        router_.Route(session, method, params);
-      });
+  if (!starter_.Start(connection_, [this] { return ConfigureEngine(); }, shuttingDown_)) return false;
+  engineUp_ = true;
   return true;
 }
 
 bool RuntimeContext::ConfigureEngine() {
-  const DevToolsReply version = connection_->Call("Browser.getVersion", {}, {}, kStartTimeoutMs);
+  const DevToolsReply version = connection_.Call("Browser.getVersion", {}, {}, kStartTimeoutMs);
   if (!version.ok) {
     CEF_LOG(kError) << "the engine did not answer (" << version.error << ")";
     return false;
@@ -114,19 +91,22 @@ bool RuntimeContext::ConfigureEngine() {
                            {"waitForDebuggerOnStart", true},
                            {"flatten", true},
                            {"filter", Json::array({{{"type", "page"}}})}};
-  if (!connection_->Call("Target.setAutoAttach", autoAttach, {}, kCommandTimeoutMs).ok) return false;
+  if (!connection_.Call("Target.setAutoAttach", autoAttach, {}, kCommandTimeoutMs).ok) return false;
   // The page the engine opened at its start stays open: when the last
   // page of the profile closes, the engine ends the browsing session and
   // drops every session cookie, which the framework keeps while it runs.
   targets_.ForgetUnclaimedTargets();
-  cookies_ = std::make_unique<CookieJournal>(*connection_, profile_.temporary ? L"" : profile_.windowsPath,
-                                             settings_.persist_session_cookies != 0);
-  cookies_->Restore();
   return true;
 }
 
 RuntimeContext::~RuntimeContext() {
-  if (connection_) {
+  shuttingDown_ = true;
+  if (restarter_.joinable()) {
+    // An engine being started ends with its pipe, and the attempts stop.
+    connection_.CloseInput();
+    restarter_.join();
+  }
+  if (engineUp_) {
     CloseBrowsers();
     if (cookies_) cookies_->WriteNow();
     EndEngine();
@@ -137,8 +117,7 @@ RuntimeContext::~RuntimeContext() {
   SetThreadRunner(TID_RENDERER, nullptr);
   SetThreadRunner(TID_UI, nullptr);
   g_context = nullptr;
-  connection_.reset();
-  DisposeProfileDir(profile_);
+  DisposeProfileDir(starter_.Profile());
 }
 
 void RuntimeContext::CloseBrowsers() {
@@ -147,13 +126,54 @@ void RuntimeContext::CloseBrowsers() {
 
 void RuntimeContext::EndEngine() {
   // The engine writes its own stores as it ends.
-  connection_->ExpectEnd();
-  connection_->Send("Browser.close", {});
-  if (!connection_->WaitClosed(kEndTimeoutMs)) {
+  connection_.ExpectEnd();
+  connection_.Send("Browser.close", {});
+  if (!connection_.WaitClosed(kEndTimeoutMs)) {
     CEF_LOG(kWarning) << "the engine did not end on request; closing its pipe";
-    connection_->CloseInput();
-    connection_->WaitClosed(kEndTimeoutMs);
+    connection_.CloseInput();
+    connection_.WaitClosed(kEndTimeoutMs);
   }
+}
+
+void RuntimeContext::OnEngineEnded(bool expected) {
+  if (expected || shuttingDown_ || !engineUp_.exchange(false)) return;
+  engineLost_ = true;
+  PostToThread(TID_UI, [this] { RestartEngine(); });
+}
+
+void RuntimeContext::RestartEngine() {
+  if (shuttingDown_ || restarting_) return;
+  lostAt_ = GetTickCount64();
+  earlyEnds_ = lostAt_ - engineUpAt_ < kEarlyEndMs ? earlyEnds_ + 1 : 0;
+  if (earlyEnds_ >= kMostEarlyEnds) GiveUp("the engines keep ending right after their start");
+  restarting_ = true;
+  const auto browsers = browsers_.All();
+  CEF_LOG(kWarning) << "starting a new engine for " << browsers.size() << " browsers";
+  for (auto& browser : browsers) browser->OnEngineLost();
+  if (restarter_.joinable()) restarter_.join();
+  restarter_ = std::thread([this] {
+    const bool started = StartEngine();
+    PostToThread(TID_UI, [this, started] { OnEngineRestarted(started); });
+  });
+}
+
+void RuntimeContext::OnEngineRestarted(bool started) {
+  restarter_.join();
+  restarting_ = false;
+  if (shuttingDown_) return;
+  if (!started) GiveUp("no new engine could be started");
+  engineLost_ = false;
+  engineUpAt_ = GetTickCount64();
+  if (cookies_) cookies_->PutBack();
+  for (auto& browser : browsers_.All()) browser->Reattach();
+  CEF_LOG(kWarning) << "a new engine runs; its browsers have new pages " << GetTickCount64() - lostAt_
+                    << " ms after the old engine ended";
+}
+
+void RuntimeContext::GiveUp(const char* why) {
+  CEF_LOG(kError) << why << "; the process ends (exit code " << kEngineLostExitCode << ")";
+  TerminateProcess(GetCurrentProcess(), kEngineLostExitCode);
+  ExitProcess(kEngineLostExitCode);
 }
 
 bool RuntimeContext::OnPopupAttached(const std::string& openerId, const std::string& targetId) {

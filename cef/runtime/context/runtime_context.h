@@ -1,12 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "include/cef_app.h"
 #include "runtime/browser/browser_registry.h"
-#include "runtime/context/profile_dir.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/engine_starter.h"
 #include "runtime/engine/event_router.h"
 #include "runtime/engine/target_watcher.h"
 #include "runtime/threads/ui_thread.h"
@@ -19,6 +21,13 @@ class CookieJournal;
 // Everything between CefInitialize and CefShutdown: the threads, the
 // engine and its connection, the open browsers. Created and destroyed on
 // TID_UI; the parts say which threads use them.
+//
+// An engine that ends unasked is replaced: the browsers lose their pages
+// (OnRenderProcessTerminated), a new engine starts on the same profile
+// off TID_UI, the cookies the layer last saw are put back, and every
+// browser gets a new page at its URL. When no engine can be started, or
+// the engines keep ending right after their start, the process ends with
+// kEngineLostExitCode: an application without an engine can do nothing.
 class RuntimeContext {
  public:
   // On the thread that becomes TID_UI. Null when the engine cannot start.
@@ -28,7 +37,7 @@ class RuntimeContext {
   // Closes the browsers and ends the engine.
   ~RuntimeContext();
 
-  DevToolsConnection& Engine() { return *connection_; }
+  DevToolsConnection& Engine() { return connection_; }
   EventRouter& Router() { return router_; }
   TargetWatcher& Targets() { return targets_; }
   BrowserRegistry& Browsers() { return browsers_; }
@@ -39,13 +48,24 @@ class RuntimeContext {
   const std::string& UserAgent() const { return userAgent_; }
   const std::string& AcceptLanguage() const { return acceptLanguage_; }
   const std::string& Locale() const { return locale_; }
+  // TID_UI: the engine has ended and a new one is not set up yet.
+  bool EngineRestarting() const { return restarting_ || (engineLost_ && !shuttingDown_); }
+
+  static constexpr UINT kEngineLostExitCode = 3;
 
  private:
   RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> app);
   bool StartEngine();
+  // The engine just connected answers and is set up.
   bool ConfigureEngine();
   void CloseBrowsers();
   void EndEngine();
+  // Reader thread.
+  void OnEngineEnded(bool expected);
+  // TID_UI.
+  void RestartEngine();
+  void OnEngineRestarted(bool started);
+  [[noreturn]] void GiveUp(const char* why);
   bool OnPopupAttached(const std::string& openerId, const std::string& targetId);
   void OnDetached(const std::string& sessionId);
 
@@ -55,7 +75,6 @@ class RuntimeContext {
   std::string userAgent_;
   std::string acceptLanguage_;
   std::string locale_;
-  ProfileDir profile_;
 
   UiThread ui_;
   WorkerThread io_;
@@ -63,8 +82,22 @@ class RuntimeContext {
   EventRouter router_;
   TargetWatcher targets_;
   BrowserRegistry browsers_;
-  std::unique_ptr<DevToolsConnection> connection_;
+  DevToolsConnection connection_;
+  EngineStarter starter_;
   std::unique_ptr<CookieJournal> cookies_;
+
+  // The engine's state: set up (its end is a loss), lost, being replaced
+  // on `restarter_` (TID_UI only), the context ending.
+  std::atomic<bool> engineUp_{false};
+  std::atomic<bool> engineLost_{false};
+  std::atomic<bool> shuttingDown_{false};
+  bool restarting_ = false;
+  std::thread restarter_;
+  // TID_UI: when the engine last came up, and how many in a row ended
+  // soon after.
+  ULONGLONG engineUpAt_ = 0;
+  ULONGLONG lostAt_ = 0;
+  int earlyEnds_ = 0;
 };
 
 }  // namespace cef_runtime

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <utility>
 #include <vector>
 
 #include "runtime/common/log.h"
@@ -14,6 +15,9 @@ namespace cef_runtime {
 namespace {
 
 constexpr DWORD kCookieTimeoutMs = 10000;
+constexpr int64_t kRememberIntervalMs = 2000;
+// An engine that does not answer a flush in this time will not.
+constexpr int64_t kFlushTimeoutMs = 5000;
 constexpr wchar_t kJournalName[] = L"\\cef_cookies.dat";
 
 std::vector<unsigned char> ReadAll(const std::wstring& path) {
@@ -45,10 +49,18 @@ bool ReplaceFile(const std::wstring& path, const unsigned char* data, DWORD size
 
 }  // namespace
 
+CookieJournal::PendingFlush::PendingFlush(std::function<void()> done) : done_(std::move(done)) {}
+
+std::function<void()> CookieJournal::PendingFlush::Take() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return std::exchange(done_, nullptr);
+}
+
 CookieJournal::CookieJournal(DevToolsConnection& engine, const std::wstring& profileDir, bool keepSessionCookies)
     : engine_(engine), path_(profileDir.empty() ? L"" : profileDir + kJournalName), keepSessionCookies_(keepSessionCookies) {}
 
 void CookieJournal::Restore() {
+  RememberEvery(kRememberIntervalMs);
   if (path_.empty()) return;
   std::vector<unsigned char> sealed = ReadAll(path_);
   if (sealed.empty()) return;
@@ -63,25 +75,76 @@ void CookieJournal::Restore() {
                                    reinterpret_cast<const char*>(out.pbData) + out.cbData, nullptr, false);
   SecureZeroMemory(out.pbData, out.cbData);
   LocalFree(out.pbData);
-  if (!cookies.is_array()) return;
+  // The journal holds the store as it was at the last flush.
+  if (cookies.is_array()) Replace(cookies);
+  Remember();
+}
+
+void CookieJournal::PutBack() {
+  Json cookies;
+  {
+    std::lock_guard<std::mutex> hold(lastSeen_->lock);
+    cookies = lastSeen_->cookies;
+  }
+  if (cookies.is_array()) Replace(cookies);
+}
+
+void CookieJournal::Replace(const Json& cookies) {
   Json params = Json::array();
   for (const auto& cookie : cookies) params.push_back(CookieParamOf(cookie));
-  // The journal holds the store as it was at the last flush.
   engine_.Call("Storage.clearCookies", {}, {}, kCookieTimeoutMs);
   const DevToolsReply restored = engine_.Call("Storage.setCookies", {{"cookies", params}}, {}, kCookieTimeoutMs);
   if (!restored.ok) CEF_LOG(kError) << "the saved cookies were not taken back (" << restored.error << ")";
 }
 
+void CookieJournal::Remember() {
+  engine_.Send("Storage.getCookies", {}, {}, [lastSeen = lastSeen_](const DevToolsReply& reply) {
+    if (!reply.ok) return;
+    std::lock_guard<std::mutex> hold(lastSeen->lock);
+    lastSeen->cookies = reply.result.value("cookies", Json::array());
+  });
+}
+
+// On TID_IO, which ends before the journal does.
+void CookieJournal::RememberEvery(int64_t intervalMs) {
+  PostToThread(
+      TID_IO,
+      [this, intervalMs] {
+        if (!engine_.Closed()) Remember();
+        RememberEvery(intervalMs);
+      },
+      intervalMs);
+}
+
 void CookieJournal::Flush(std::function<void()> done) {
-  engine_.Send("Storage.getCookies", {}, {}, [this, done](const DevToolsReply& reply) {
-    Json cookies = reply.ok ? reply.result.value("cookies", Json::array()) : Json();
+  // The engine's answer or the deadline, whichever comes first, takes
+  // `done`. A flush that fails drops it unrun, which lets go of what it
+  // holds (the application's callback).
+  auto pending = std::make_shared<PendingFlush>(std::move(done));
+  engine_.Send("Storage.getCookies", {}, {}, [this, pending](const DevToolsReply& reply) {
+    std::function<void()> done = pending->Take();
+    if (!done) return;
+    if (!reply.ok) {
+      CEF_LOG(kWarning) << "the cookies could not be flushed (" << reply.error << ")";
+      return;
+    }
+    Json cookies = reply.result.value("cookies", Json::array());
+    {
+      std::lock_guard<std::mutex> hold(lastSeen_->lock);
+      lastSeen_->cookies = cookies;
+    }
     if (!PostToThread(TID_IO, [this, done, cookies] {
-          if (cookies.is_array()) Write(cookies);
-          done();
+          if (Write(cookies)) done();
         })) {
       CEF_LOG(kWarning) << "the cookie flush ended with the IO thread";
     }
   });
+  PostToThread(
+      TID_IO,
+      [pending] {
+        if (pending->Take()) CEF_LOG(kWarning) << "the engine did not answer the cookie flush; nothing was written";
+      },
+      kFlushTimeoutMs);
 }
 
 void CookieJournal::WriteNow() {
@@ -89,8 +152,8 @@ void CookieJournal::WriteNow() {
   if (reply.ok) Write(reply.result.value("cookies", Json::array()));
 }
 
-void CookieJournal::Write(const Json& cookies) {
-  if (path_.empty()) return;
+bool CookieJournal::Write(const Json& cookies) {
+  if (path_.empty()) return true;
   Json kept = Json::array();
   for (const auto& cookie : cookies) {
     if (keepSessionCookies_ || !cookie.value("session", true)) kept.push_back(cookie);
@@ -104,10 +167,12 @@ void CookieJournal::Write(const Json& cookies) {
   if (!sealed) {
     const DWORD error = GetLastError();
     CEF_LOG(kError) << "the cookies cannot be protected (error " << error << "); nothing was written";
-    return;
+    return false;
   }
-  if (!ReplaceFile(path_, out.pbData, out.cbData)) CEF_LOG(kError) << "the cookie journal was not written";
+  const bool written = ReplaceFile(path_, out.pbData, out.cbData);
+  if (!written) CEF_LOG(kError) << "the cookie journal was not written";
   LocalFree(out.pbData);
+  return written;
 }
 
 }  // namespace cef_runtime

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "runtime/engine/devtools_connection.h"
@@ -14,23 +16,58 @@ namespace cef_runtime {
 // DPAPI for the current user, and the next start puts exactly those back.
 // Without a profile folder of the application's (a temporary profile)
 // nothing is written.
+//
+// It also keeps the cookies as the engine last had them (read every few
+// seconds, and after every change the application makes), so that the
+// store of an engine that ended unasked, session cookies and all, can be
+// put back into the next one.
 class CookieJournal {
  public:
   CookieJournal(DevToolsConnection& engine, const std::wstring& profileDir, bool keepSessionCookies);
 
-  // On TID_UI at start, before any page exists.
+  // On TID_UI at start, before any page exists; then the cookies are
+  // looked at every few seconds.
   void Restore();
-  // Any thread; `done` runs on TID_IO once the file is on disk.
+  // Any thread; `done` runs on TID_IO once the file is on disk. When the
+  // engine does not answer in a few seconds, or the file cannot be
+  // written, `done` is dropped without running.
   void Flush(std::function<void()> done);
   // On TID_UI at shutdown, synchronously.
   void WriteNow();
+  // Any thread: the engine's cookies are looked at now.
+  void Remember();
+  // On TID_UI, when a new engine has replaced one that ended: its store
+  // becomes what the old one last held.
+  void PutBack();
 
  private:
-  void Write(const Json& cookies);
+  // The cookies last seen, shared with replies that may come late.
+  struct LastSeen {
+    std::mutex lock;
+    Json cookies;  // null until seen
+  };
+
+  // A flush's `done`, for the first of the engine's answer and the
+  // deadline.
+  class PendingFlush {
+   public:
+    explicit PendingFlush(std::function<void()> done);
+    std::function<void()> Take();
+
+   private:
+    std::mutex lock_;
+    std::function<void()> done_;
+  };
+
+  // True when the file is on disk (or none is kept).
+  bool Write(const Json& cookies);
+  void Replace(const Json& cookies);
+  void RememberEvery(int64_t intervalMs);
 
   DevToolsConnection& engine_;
   const std::wstring path_;
   const bool keepSessionCookies_;
+  const std::shared_ptr<LastSeen> lastSeen_ = std::make_shared<LastSeen>();
 };
 
 }  // namespace cef_runtime

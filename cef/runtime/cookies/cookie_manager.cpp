@@ -48,6 +48,12 @@ Json ToEngineCookie(const std::string& url, const CookieUrl& parsed, const CefCo
   return param;
 }
 
+// After a change: the store as it is now is what a new engine gets, should
+// this one end.
+void RememberCookies() {
+  if (RuntimeContext* context = RuntimeContext::Get()) context->Cookies().Remember();
+}
+
 // Runs `work` on TID_IO with the engine's cookies, or not at all when the
 // engine cannot give them.
 void WithAllCookies(std::function<void(Json cookies)> work) {
@@ -70,6 +76,7 @@ void Delete(const std::vector<Json>& cookies, std::function<void()> done = {}) {
   Json params = Json::array();
   for (const auto& cookie : cookies) params.push_back(CookieParamOf(cookie, kLongAgo));
   context->Engine().Send("Storage.setCookies", {{"cookies", params}}, {}, [done](const DevToolsReply&) {
+    RememberCookies();
     if (done) PostToThread(TID_IO, done);
   });
 }
@@ -122,6 +129,7 @@ class CookieManager : public CefCookieManager {
     if (!parsed || !context) return false;
     context->Engine().Send("Storage.setCookies", {{"cookies", Json::array({ToEngineCookie(address, *parsed, cookie)})}},
                            {}, [callback](const DevToolsReply& reply) {
+                             RememberCookies();
                              if (!callback) return;
                              const bool ok = reply.ok;
                              PostToThread(TID_IO, [callback, ok] { callback->OnComplete(ok); });

@@ -12,42 +12,89 @@ namespace cef_runtime {
 namespace {
 
 constexpr DWORD kReadChunk = 1 << 20;
+// What may wait for an engine that does not read: past this, messages are
+// refused (a stopped engine would otherwise take all memory).
+constexpr size_t kMaxOutboxBytes = 64 << 20;
+// How long an engine's reader may take to see the pipe close when asked.
+constexpr DWORD kCloseWaitMs = 5000;
 
 }  // namespace
 
-DevToolsConnection::DevToolsConnection(HANDLE toEngine, HANDLE fromEngine, EventSink sink)
-    : toEngine_(toEngine),
-      fromEngine_(fromEngine),
-      sink_(std::move(sink)),
-      closedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      reader_(CreateThread(nullptr, 0, ReaderMain, this, 0, nullptr)) {}
+DevToolsConnection::DevToolsConnection(EventSink sink, EndHandler onEnd)
+    : sink_(std::move(sink)), onEnd_(std::move(onEnd)), closedEvent_(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {}
 
 DevToolsConnection::~DevToolsConnection() {
+  Disconnect();
+  CloseHandle(closedEvent_);
+}
+
+void DevToolsConnection::Connect(HANDLE toEngine, HANDLE fromEngine) {
+  Disconnect();
+  {
+    std::lock_guard<std::mutex> hold(writeLock_);
+    toEngine_ = toEngine;
+    writerStops_ = false;
+    overflowLogged_ = false;
+  }
+  fromEngine_ = fromEngine;
+  endExpected_ = false;
+  ResetEvent(closedEvent_);
+  {
+    std::lock_guard<std::mutex> hold(pendingLock_);
+    closed_ = false;
+  }
+  reader_ = CreateThread(nullptr, 0, ReaderMain, this, 0, nullptr);
+  writer_ = CreateThread(nullptr, 0, WriterMain, this, 0, nullptr);
+}
+
+void DevToolsConnection::Disconnect() {
+  if (!reader_) return;
   CloseInput();
   // A reader still blocked on a live engine is woken by closing its end.
-  if (!WaitClosed(5000)) CancelSynchronousIo(reader_);
+  if (!WaitClosed(kCloseWaitMs)) CancelSynchronousIo(reader_);
   WaitForSingleObject(reader_, INFINITE);
   CloseHandle(reader_);
+  reader_ = nullptr;
   CloseHandle(fromEngine_);
-  CloseHandle(closedEvent_);
+  fromEngine_ = INVALID_HANDLE_VALUE;
 }
 
 void DevToolsConnection::Send(const std::string& method, Json params, const std::string& sessionId,
                               ReplyHandler onReply) {
   uint64_t id;
-  bool registered = false;
+  bool open;
   {
     std::lock_guard<std::mutex> hold(pendingLock_);
+    open = !closed_;
     id = ++nextId_;
-    if (onReply && !closed_) registered = pending_.emplace(id, onReply).second;
+    if (onReply && open) pending_.emplace(id, onReply);
   }
-  if (onReply && !registered) {
-    onReply(DevToolsReply{false, {}, "the engine is not running"});
+  if (!open) {
+    if (onReply) onReply(DevToolsReply{false, {}, "the engine is not running"});
     return;
   }
   Json message = {{"id", id}, {"method", method}, {"params", params.is_null() ? Json::object() : std::move(params)}};
   if (!sessionId.empty()) message["sessionId"] = sessionId;
-  if (Write(message.dump()) || !onReply) return;
+  // The terminating NUL travels with the message.
+  std::string text = message.dump();
+  text.push_back('\0');
+  bool queued = false;
+  {
+    std::lock_guard<std::mutex> hold(writeLock_);
+    if (!writerStops_ && outboxBytes_ + text.size() <= kMaxOutboxBytes) {
+      outboxBytes_ += text.size();
+      outbox_.push_back(std::move(text));
+      queued = true;
+    } else if (!writerStops_ && !overflowLogged_) {
+      overflowLogged_ = true;
+      CEF_LOG(kError) << "the engine reads no messages; " << (outboxBytes_ >> 20) << " MB wait for it, new ones are refused";
+    }
+  }
+  if (queued) {
+    queued_.notify_one();
+    return;
+  }
+  if (!onReply) return;
   ReplyHandler handler;
   {
     std::lock_guard<std::mutex> hold(pendingLock_);
@@ -56,7 +103,7 @@ void DevToolsConnection::Send(const std::string& method, Json params, const std:
     handler = std::move(it->second);
     pending_.erase(it);
   }
-  handler(DevToolsReply{false, {}, "the engine is not running"});
+  handler(DevToolsReply{false, {}, "the engine takes no messages"});
 }
 
 DevToolsReply DevToolsConnection::Call(const std::string& method, Json params, const std::string& sessionId,
@@ -86,25 +133,68 @@ void DevToolsConnection::ExpectEnd() { endExpected_ = true; }
 
 void DevToolsConnection::CloseInput() {
   ExpectEnd();
+  StopWriter();
   std::lock_guard<std::mutex> hold(writeLock_);
   if (toEngine_ == INVALID_HANDLE_VALUE) return;
   CloseHandle(toEngine_);
   toEngine_ = INVALID_HANDLE_VALUE;
 }
 
+void DevToolsConnection::StopWriter() {
+  {
+    std::lock_guard<std::mutex> hold(writeLock_);
+    writerStops_ = true;
+    outbox_.clear();
+    outboxBytes_ = 0;
+  }
+  queued_.notify_all();
+  if (!writer_) return;
+  // A write to an engine that reads nothing more is cancelled.
+  while (WaitForSingleObject(writer_, 100) == WAIT_TIMEOUT) CancelSynchronousIo(writer_);
+  CloseHandle(writer_);
+  writer_ = nullptr;
+}
+
 bool DevToolsConnection::WaitClosed(DWORD timeoutMs) {
   return WaitForSingleObject(closedEvent_, timeoutMs) == WAIT_OBJECT_0;
 }
 
-bool DevToolsConnection::Write(const std::string& message) {
-  std::lock_guard<std::mutex> hold(writeLock_);
-  if (toEngine_ == INVALID_HANDLE_VALUE) return false;
-  // The terminating NUL travels with the message.
-  const char* data = message.c_str();
-  size_t left = message.size() + 1;
+DWORD WINAPI DevToolsConnection::WriterMain(void* self) {
+  static_cast<DevToolsConnection*>(self)->WriteLoop();
+  return 0;
+}
+
+void DevToolsConnection::WriteLoop() {
+  for (;;) {
+    std::string message;
+    HANDLE pipe;
+    {
+      std::unique_lock<std::mutex> hold(writeLock_);
+      queued_.wait(hold, [this] { return writerStops_ || !outbox_.empty(); });
+      if (writerStops_) return;
+      message = std::move(outbox_.front());
+      outbox_.pop_front();
+      outboxBytes_ -= message.size();
+      if (outbox_.empty()) overflowLogged_ = false;
+      pipe = toEngine_;
+    }
+    if (!WriteAll(pipe, message)) {
+      // Nothing more reaches this engine; its reader sees its end.
+      std::lock_guard<std::mutex> hold(writeLock_);
+      writerStops_ = true;
+      outbox_.clear();
+      outboxBytes_ = 0;
+      return;
+    }
+  }
+}
+
+bool DevToolsConnection::WriteAll(HANDLE pipe, const std::string& message) {
+  const char* data = message.data();
+  size_t left = message.size();
   while (left > 0) {
     DWORD written = 0;
-    if (!WriteFile(toEngine_, data, static_cast<DWORD>(left), &written, nullptr) || written == 0) return false;
+    if (!WriteFile(pipe, data, static_cast<DWORD>(left), &written, nullptr) || written == 0) return false;
     data += written;
     left -= written;
   }
@@ -133,14 +223,28 @@ void DevToolsConnection::ReadLoop() {
       data = nul + 1;
     }
   }
-  closed_ = true;
-  if (endExpected_) {
+  {
+    std::lock_guard<std::mutex> hold(pendingLock_);
+    closed_ = true;
+  }
+  const bool expected = endExpected_;
+  if (expected) {
     CEF_LOG(kInfo) << "the engine has ended";
   } else {
     CEF_LOG(kError) << "the engine has ended unexpectedly";
   }
+  // Nothing more is written; a write held up by the full pipe of a dead
+  // engine is cancelled when the next engine connects.
+  {
+    std::lock_guard<std::mutex> hold(writeLock_);
+    writerStops_ = true;
+    outbox_.clear();
+    outboxBytes_ = 0;
+  }
+  queued_.notify_all();
   FailPending("the engine has ended");
   SetEvent(closedEvent_);
+  if (onEnd_) onEnd_(expected);
 }
 
 void DevToolsConnection::Dispatch(std::string& text) {

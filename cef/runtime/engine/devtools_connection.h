@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,22 +25,31 @@ struct DevToolsReply {
 typedef std::function<void(const DevToolsReply&)> ReplyHandler;
 // sessionId is empty for the browser's own events.
 typedef std::function<void(const std::string& sessionId, const std::string& method, Json& params)> EventSink;
+// The engine has closed its side; `expected` when it was asked to end.
+typedef std::function<void(bool expected)> EndHandler;
 
 // The DevTools protocol over the engine's pipe: NUL-terminated JSON
 // messages, commands with ids and their replies, events. One reader thread
 // delivers replies and events in the engine's order; handlers and the sink
-// run on it and must not block.
+// run on it and must not block. One writer thread writes what Send queues,
+// so that no caller ever waits for the engine to read: an engine that is
+// gone or stopped cannot hold up the application's threads.
+//
+// The connection outlives the engine: after the engine has ended, Connect
+// takes the pipe of a new one.
 class DevToolsConnection {
  public:
-  // Takes both handles.
-  DevToolsConnection(HANDLE toEngine, HANDLE fromEngine, EventSink sink);
-  // Closes the pipe and joins the reader.
+  DevToolsConnection(EventSink sink, EndHandler onEnd);
+  // Closes the pipe and joins both threads.
   ~DevToolsConnection();
   DevToolsConnection(const DevToolsConnection&) = delete;
   DevToolsConnection& operator=(const DevToolsConnection&) = delete;
 
-  // Any thread. `onReply` (may be empty) runs on the reader thread, also
-  // with an error when the engine is gone.
+  // Takes both handles of a newly started engine. Not while an earlier
+  // engine's pipe is still open.
+  void Connect(HANDLE toEngine, HANDLE fromEngine);
+  // Any thread. `onReply` (may be empty) runs on the reader thread, or at
+  // once with an error when the engine is gone or takes no more messages.
   void Send(const std::string& method, Json params, const std::string& sessionId = {}, ReplyHandler onReply = {});
   // Blocks the calling thread (never the reader) for the reply, at most
   // `timeoutMs`.
@@ -49,30 +60,45 @@ class DevToolsConnection {
   void CloseInput();
   // Waits until the engine has closed its side, at most `timeoutMs`.
   bool WaitClosed(DWORD timeoutMs);
+  bool Closed() const { return closed_; }
 
  private:
   static DWORD WINAPI ReaderMain(void* self);
+  static DWORD WINAPI WriterMain(void* self);
   void ReadLoop();
+  void WriteLoop();
+  bool WriteAll(HANDLE pipe, const std::string& message);
   void Dispatch(std::string& text);
   void FailPending(const std::string& why);
-  bool Write(const std::string& message);
+  // Joins the threads of the last engine and closes its handles.
+  void Disconnect();
+  void StopWriter();
 
-  HANDLE toEngine_;
-  HANDLE fromEngine_;
   const EventSink sink_;
+  const EndHandler onEnd_;
   HANDLE closedEvent_;
-  std::atomic<bool> closed_{false};
+  std::atomic<bool> closed_{true};
   std::atomic<bool> endExpected_{false};
 
-  // Guards the write end, so that messages from several threads do not
-  // interleave.
+  // Guards the queue of messages to write, the write end and the writer's
+  // stop flag; `queued_` wakes the writer.
   std::mutex writeLock_;
+  std::condition_variable queued_;
+  std::deque<std::string> outbox_;
+  size_t outboxBytes_ = 0;
+  bool writerStops_ = false;
+  bool overflowLogged_ = false;
+  HANDLE toEngine_ = INVALID_HANDLE_VALUE;
+
   // Guards nextId_ and pending_.
   std::mutex pendingLock_;
   uint64_t nextId_ = 0;
   std::map<uint64_t, ReplyHandler> pending_;
 
-  HANDLE reader_;
+  // Owned by whoever connects and disconnects (never the two threads).
+  HANDLE fromEngine_ = INVALID_HANDLE_VALUE;
+  HANDLE reader_ = nullptr;
+  HANDLE writer_ = nullptr;
 };
 
 }  // namespace cef_runtime

@@ -2,6 +2,7 @@
 
 #include "include/internal/cef_string.h"
 #include "runtime/common/log.h"
+#include "runtime/common/shell_quote.h"
 #include "runtime/engine/engine_process.h"
 #include "runtime/engine/wine_paths.h"
 
@@ -10,14 +11,6 @@ namespace cef_runtime {
 namespace {
 
 constexpr DWORD kConnectTimeoutMs = 20000;
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ShellQuote(const std::wstring& text) { return ShellQuote(CefString(text).ToString()); }
 
 std::string UnixPathOrEmpty(const std::wstring& windowsPath) {
   if (windowsPath.empty()) return {};

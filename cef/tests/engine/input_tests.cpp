@@ -89,7 +89,10 @@ TEST_F(InputTest, AKeyThatOnPreKeyEventHandlesNeverReachesThePage) {
   client_->swallowKeyCode = 'x';
   Type(browser_, "axb");
   ASSERT_TRUE(PumpUntil([&] { return client_->title == "v:ab"; })) << client_->title;
-  EXPECT_EQ(0, client_->Count("Key") - client_->Count("PreKey") + 1);  // only the swallowed one is missing
+  // Only the swallowed one is missing (OnKeyEvent follows the engine's
+  // answer, which may come after the page has changed).
+  EXPECT_TRUE(PumpUntil([&] { return client_->Count("Key") == client_->Count("PreKey") - 1; }))
+      << client_->Count("Key") << " of " << client_->Count("PreKey");
 }
 
 TEST_F(InputTest, TheWheelScrollsThePage) {

@@ -87,7 +87,7 @@ TEST_F(EngineLogTest, AStartWithoutAnEngineSaysWhyItFailed) {
 }
 
 TEST_F(EngineLogTest, TheEnginesEndIsAnErrorOnlyWhenTheLayerDidNotAskForIt) {
-  const std::string started = ":INFO:cef/runtime/context/runtime_context\\.cpp\\(\\d+\\)\\] starting the engine /";
+  const std::string started = ":INFO:cef/runtime/engine/engine_starter\\.cpp\\(\\d+\\)\\] starting the engine /";
 
   const std::string byItself = RunLogged(L"engine-ends");
   EXPECT_TRUE(Has(byItself, started)) << byItself;

@@ -1,0 +1,89 @@
+#include "runtime/engine/engine_starter.h"
+
+#include "runtime/common/log.h"
+#include "runtime/context/profile_lock.h"
+#include "runtime/engine/engine_locator.h"
+#include "runtime/engine/engine_process.h"
+#include "runtime/engine/engine_switches.h"
+#include "runtime/engine/wine_paths.h"
+
+namespace cef_runtime {
+
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr DWORD kRetryPauseMs = 300;
+// How long the engine of a host that has just ended may take to let go of
+// the profile.
+constexpr DWORD kLockWaitMs = 5000;
+
+int EngineLogLevel(cef_log_severity_t severity) {
+  switch (severity) {
+    case LOGSEVERITY_DEFAULT:
+    case LOGSEVERITY_VERBOSE:
+    case LOGSEVERITY_INFO:
+      return 0;
+    case LOGSEVERITY_WARNING:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+}  // namespace
+
+EngineStarter::EngineStarter(const CefSettings& settings, CefRefPtr<CefApp> app, const std::string& locale,
+                             const std::string& acceptLanguage)
+    : settings_(settings), locale_(locale), acceptLanguage_(acceptLanguage) {
+  extraSwitches_ = CefCommandLine::CreateCommandLine();
+  if (app) app->OnBeforeCommandLineProcessing(CefString(), extraSwitches_);
+  if (app && app->GetBrowserProcessHandler()) app->GetBrowserProcessHandler()->OnBeforeChildProcessLaunch(extraSwitches_);
+}
+
+bool EngineStarter::Prepare() {
+  const auto executable = LocateEngine();
+  if (!executable) return false;
+  executable_ = *executable;
+  return PrepareProfileDir(CefString(&settings_.cache_path).ToWString(), &profile_);
+}
+
+bool EngineStarter::Start(DevToolsConnection& connection, const std::function<bool()>& ready,
+                          const std::atomic<bool>& stop) {
+  for (int attempt = 1; attempt <= kAttempts && !stop; ++attempt) {
+    if (attempt == kAttempts) UseTemporaryProfile("the engine did not start on it");
+    if (!FreeProfileLock(profile_, kLockWaitMs)) UseTemporaryProfile("another engine is using it");
+    if (Launch(connection) && ready()) return true;
+    CEF_LOG(kWarning) << "the engine did not come up (attempt " << attempt << " of " << kAttempts << ")";
+    Sleep(kRetryPauseMs);
+  }
+  return false;
+}
+
+bool EngineStarter::Launch(DevToolsConnection& connection) {
+  EngineOptions options;
+  options.userDataDir = profile_.enginePath;
+  options.locale = CefString(locale_).ToWString();
+  options.acceptLanguages = CefString(acceptLanguage_).ToWString();
+  options.ignoreCertificateErrors = settings_.ignore_certificate_errors != 0;
+  // The engine's own lines join the layer's in its log file.
+  const std::wstring logFile = LogFilePath();
+  options.logging = !logFile.empty();
+  options.logLevel = EngineLogLevel(settings_.log_severity);
+  options.extra = extraSwitches_;
+  EngineLaunch launch{executable_, EngineSwitches(options), profile_.temporary ? profile_.windowsPath : L"", logFile};
+  CEF_LOG(kInfo) << "starting the engine " << Utf8(executable_) << " on " << Utf8(profile_.windowsPath);
+  const auto engine = RunningUnderWine() ? LaunchEngineUnderWine(launch) : LaunchEngineOnWindows(launch);
+  if (!engine) return false;
+  connection.Connect(engine->toEngine, engine->fromEngine);
+  return true;
+}
+
+void EngineStarter::UseTemporaryProfile(const char* why) {
+  if (profile_.temporary) return;
+  const std::wstring wanted = profile_.windowsPath;
+  if (!PrepareProfileDir(L"", &profile_)) return;
+  CEF_LOG(kError) << "the profile " << Utf8(wanted) << " cannot be used (" << why
+                  << "); this run uses a temporary one, whose cookies are not kept";
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "include/cef_app.h"
+#include "runtime/context/profile_dir.h"
+#include "runtime/engine/devtools_connection.h"
+
+namespace cef_runtime {
+
+// Starts the engine for the framework's settings, at CefInitialize and
+// whenever the engine has to be replaced: finds it, frees its profile of
+// a stale lock, launches it on the pipe and connects it, and tries again a
+// few times when it does not come up. A profile that another running
+// engine holds, or one the engine will not start on, gives way to a
+// temporary profile for the rest of the run (logged: its cookies are not
+// kept).
+class EngineStarter {
+ public:
+  EngineStarter(const CefSettings& settings, CefRefPtr<CefApp> app, const std::string& locale,
+                const std::string& acceptLanguage);
+
+  // Finds the engine and makes the profile folder the settings name;
+  // false when either fails.
+  bool Prepare();
+  // Any thread but the connection's reader. `ready` tells whether a
+  // connected engine answers and is set up; `stop` ends the attempts.
+  bool Start(DevToolsConnection& connection, const std::function<bool()>& ready, const std::atomic<bool>& stop);
+  const ProfileDir& Profile() const { return profile_; }
+
+ private:
+  bool Launch(DevToolsConnection& connection);
+  void UseTemporaryProfile(const char* why);
+
+  const CefSettings& settings_;
+  const std::string locale_;
+  const std::string acceptLanguage_;
+  // What the application added to the engine's command line, asked once.
+  CefRefPtr<CefCommandLine> extraSwitches_;
+  std::wstring executable_;
+  ProfileDir profile_;
+};
+
+}  // namespace cef_runtime

@@ -1,0 +1,51 @@
+#include "support/unix_shell.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include "include/internal/cef_string.h"
+#include "runtime/common/shell_quote.h"
+#include "runtime/engine/wine_paths.h"
+#include "support/process.h"
+
+namespace testing_support {
+
+std::string UnixPath(const std::wstring& windowsPath) {
+  return cef_runtime::UnixPathOf(windowsPath).value_or(std::string());
+}
+
+std::optional<std::string> RunUnixShell(const std::string& script, DWORD timeoutMs) {
+  static std::atomic<int> counter{0};
+  const std::string out = "/tmp/test-shell-" + std::to_string(GetCurrentProcessId()) + "-" +
+                          std::to_string(GetTickCount64()) + "-" + std::to_string(counter++);
+  const auto outPath = cef_runtime::WindowsPathOf(out);
+  const std::string wrapped = "( " + script + " ) >" + cef_runtime::ShellQuote(out + ".new") + " 2>/dev/null; mv " +
+                              cef_runtime::ShellQuote(out + ".new") + " " + cef_runtime::ShellQuote(out);
+  if (!outPath || !cef_runtime::StartUnixShell(CefString(wrapped).ToWString())) return std::nullopt;
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (!FileExists(*outPath)) {
+    if (GetTickCount64() > deadline) return std::nullopt;
+    Sleep(20);
+  }
+  const auto bytes = ReadFileBytes(*outPath);
+  DeleteFileW(outPath->c_str());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+int EngineProcess(const std::wstring& windowsProfile) {
+  const std::string profile = cef_runtime::ShellQuote("--user-data-dir=" + UnixPath(windowsProfile));
+  const auto pid = RunUnixShell(
+      "for d in /proc/[0-9]*; do c=$(tr '\\000' '\\n' 2>/dev/null < \"$d/cmdline\") || continue;"
+      " case \"$c\" in *--type=*) continue;; esac;"
+      " printf '%s\\n' \"$c\" | grep -qxF -- " + profile + " && echo \"${d#/proc/}\" && break; done");
+  return pid ? atoi(pid->c_str()) : 0;
+}
+
+bool SignalEngine(const std::wstring& windowsProfile, const char* signal) {
+  const int pid = EngineProcess(windowsProfile);
+  if (pid == 0) return false;
+  const auto sent = RunUnixShell("kill -" + std::string(signal) + " " + std::to_string(pid) + " && echo sent");
+  return sent && sent->starts_with("sent");
+}
+
+}  // namespace testing_support

@@ -1,0 +1,25 @@
+#pragma once
+
+// Under Wine, a test's view of the Unix side: paths, scripts, and the
+// engine's processes.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// The Unix path of a Windows path; empty when there is none.
+std::string UnixPath(const std::wstring& windowsPath);
+// Runs `script` with /bin/sh and returns what it wrote to its standard
+// output once it has ended; nothing when it did not end in `timeoutMs`.
+std::optional<std::string> RunUnixShell(const std::string& script, DWORD timeoutMs = 30000);
+// The process id of the engine's browser process (not one of its helpers)
+// running on the profile folder `windowsProfile`; 0 when there is none.
+int EngineProcess(const std::wstring& windowsProfile);
+// Sends `signal` ("KILL", "STOP", "CONT") to that process; true when it
+// got it.
+bool SignalEngine(const std::wstring& windowsProfile, const char* signal);
+
+}  // namespace testing_support
