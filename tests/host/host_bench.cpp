@@ -22,6 +22,7 @@
 #include "support/process.h"
 #include "support/test_server.h"
 #include "tests/host/host_session.h"
+#include "tests/host/page_stamp.h"
 
 using namespace host_tests;
 using namespace test_parent;
@@ -29,23 +30,6 @@ using namespace test_parent;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-
-double NowUnixMs() {
-  FILETIME now;
-  GetSystemTimePreciseAsFileTime(&now);
-  const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  return static_cast<double>(ticks - 116444736000000000ULL) / 10000.0;
-}
-
-// The Date.now() that the page drew into its top-left squares.
-double StampOf(const PixelMemory& memory) {
-  uint64_t stamp = 0;
-  for (int bit = 0; bit < 48; ++bit) {
-    const uint32_t pixel = memory.PixelAt(bit * 8 + 4, 4, kWidth);
-    if ((pixel & 0xFF) > 0x80) stamp |= uint64_t{1} << bit;
-  }
-  return static_cast<double>(stamp);
-}
 
 std::string ReadText(const std::wstring& path) {
   const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
@@ -98,7 +82,7 @@ void MeasureFrames(HostSession& host, DWORD seconds) {
   const ULONGLONG start = GetTickCount64(), end = start + seconds * 1000;
   while (GetTickCount64() < end) {
     if (!parent.WaitFor(NTF_FRAME_PAINTED, 1000)) continue;
-    ages.push_back(NowUnixMs() - StampOf(memory));
+    ages.push_back(NowUnixMs() - PageStamp(memory, kWidth));
   }
   const double elapsed = (GetTickCount64() - start) / 1000.0;
   const double cpu = CpuMs(parent.Program().Handle(), host.Install().Exe()) - cpuBefore;

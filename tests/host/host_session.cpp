@@ -1,5 +1,7 @@
 #include "tests/host/host_session.h"
 
+#include <psapi.h>
+
 #include "support/test_server.h"
 
 namespace host_tests {
@@ -63,6 +65,13 @@ std::optional<std::string> HostSession::CookiesOf(int32_t requestId, const std::
   auto answer = m_parent.WaitFor(NTF_COOKIES, timeoutMs, ForBrowser(requestId));
   if (!answer) return std::nullopt;
   return answer->Text();
+}
+
+size_t HostSession::HostMemory() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  if (!GetProcessMemoryInfo(m_parent.Program().Handle(), &counters, sizeof(counters))) return 0;
+  return counters.WorkingSetSize;
 }
 
 std::optional<DWORD> HostSession::Quit(DWORD timeoutMs) {

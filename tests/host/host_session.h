@@ -45,6 +45,9 @@ class HostSession {
   // URL without cookies).
   std::optional<std::string> CookiesOf(int32_t requestId, const std::string& url, DWORD timeoutMs = 5000);
 
+  // The host process's working set in bytes.
+  size_t HostMemory();
+
   // Sends CMD_QUIT and waits for the end: the exit code, or nothing.
   std::optional<DWORD> Quit(DWORD timeoutMs = 20000);
 
