@@ -35,7 +35,7 @@ bool IsWellFormed(ULONG_PTR id, const InboundPayload& payload) {
 
 Admission AdmitCommand(CommandClass kind, bool wellFormed, const WaitingCommands& waiting) {
   if (kind == CommandClass::kQuit) return Admission::kPost;
-  if (waiting.blocks >= kLastBoundBlocks) return Admission::kDrop;
+  if (waiting.blocks >= kLastBoundBlocks || waiting.bytes >= kLastBoundBytes) return Admission::kDrop;
   const bool pastSoft = waiting.blocks >= kSoftBoundBlocks || waiting.bytes >= kSoftBoundBytes;
   const bool pastHard = waiting.blocks >= kHardBoundBlocks || waiting.bytes >= kHardBoundBytes;
   if (pastSoft && !wellFormed) return Admission::kDrop;

@@ -13,7 +13,8 @@
 // the newest waiting command is one of the same browser, and a malformed
 // command (a payload shorter than what the command reads) is dropped. Past
 // the hard bound only quits, loads and browser creations are posted; past
-// the last bound, quits alone. A quit is never dropped.
+// the last bound, quits alone. A quit is never dropped. So a flood costs
+// at most some 48 MiB of copies, whatever the parent sends.
 
 #include <windows.h>
 
@@ -45,8 +46,9 @@ struct WaitingCommands {
 inline constexpr size_t kSoftBoundBlocks = 1000;
 inline constexpr size_t kSoftBoundBytes = size_t{16} << 20;
 inline constexpr size_t kHardBoundBlocks = 4000;
-inline constexpr size_t kHardBoundBytes = size_t{64} << 20;
+inline constexpr size_t kHardBoundBytes = size_t{32} << 20;
 inline constexpr size_t kLastBoundBlocks = 9000;
+inline constexpr size_t kLastBoundBytes = size_t{48} << 20;
 
 // True for the ids of the in-bound catalogue.
 bool IsInboundCommand(ULONG_PTR id);

@@ -60,6 +60,7 @@ class CenterBacklog : public ::testing::Test {
 // Each waiting record copy is a ChannelRecord: the soft bound holds this many.
 constexpr size_t kRecordsInSoftBound = (kSoftBoundBytes + sizeof(ChannelRecord) - 1) / sizeof(ChannelRecord);
 constexpr size_t kRecordsInHardBound = (kHardBoundBytes + sizeof(ChannelRecord) - 1) / sizeof(ChannelRecord);
+constexpr size_t kRecordsInLastBound = (kLastBoundBytes + sizeof(ChannelRecord) - 1) / sizeof(ChannelRecord);
 
 TEST_F(CenterBacklog, MalformedCommandsPastTheSoftBoundAreDroppedAndValidOnesStillGo) {
   const Command shortMove = RawCommand(CMD_MOVE_BROWSER, std::vector<uint8_t>(100, 0));
@@ -127,6 +128,18 @@ TEST_F(CenterBacklog, PastTheHardBoundOnlyLoadsCreationsAndQuitsAreTaken) {
   calls_.clear();
   Pump();
   EXPECT_TRUE(CallsAre(calls_, {{L"HandleInputMessage", {L"1", L"256", L"32", L"0"}}, {L"Quit", {}}}));
+}
+
+// Past the last bound even loads and creations wait for the loop to catch
+// up; a quit still goes.
+TEST_F(CenterBacklog, PastTheLastBoundOnlyAQuitIsTaken) {
+  for (size_t i = 0; i < kRecordsInLastBound + 10; ++i) Send(cmd::CreateBrowser(3, nullptr, "", 0, 0, 10, 10));
+  Send(cmd::LoadUrl(3, "http://b/"));
+  Send(cmd::Quit());
+  Pump();
+  EXPECT_EQ(Count(L"CreateBrowser"), kRecordsInLastBound);
+  EXPECT_EQ(Count(L"LoadUrl"), 0u);
+  EXPECT_TRUE(CallsAre({calls_.back()}, {{L"Quit", {}}}));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 namespace test_parent {
 namespace {
 
+constexpr ULONG_PTR kCommands[] = {CMD_LOAD_URL,      CMD_SET_ACCOUNT_COOKIES, CMD_CLEAR_COOKIES, CMD_NOTIFY_MOVE,
+                                   CMD_CREATE_BROWSER, CMD_CLOSE_BROWSER,      CMD_INPUT_EVENT,   CMD_MOVE_BROWSER,
+                                   CMD_RELOAD,        CMD_SCRIPT_CALLBACK,     CMD_GET_COOKIES};
 constexpr size_t kEdgeSizes[] = {0, 1, 3, 4, 40998, 41027, 41028, 41029, 100000};
 constexpr size_t kLargestRandomSize = 120000;
 
@@ -35,9 +38,14 @@ uint64_t RecordFuzzer::Random() {
   return m_state * 0x2545F4914F6CDD1DULL;
 }
 
+// Half of the ids are the catalogue's, so that most records reach a
+// command's decoding; the rest are any id up to 200, or any at all.
 ULONG_PTR RecordFuzzer::Id() {
   for (;;) {
-    const ULONG_PTR id = Below(10) < 7 ? Below(201) : static_cast<ULONG_PTR>(Random());
+    const size_t kind = Below(20);
+    const ULONG_PTR id = kind < 10   ? kCommands[Below(std::size(kCommands))]
+                         : kind < 17 ? Below(201)
+                                     : static_cast<ULONG_PTR>(Random());
     if (id != CMD_QUIT) return id;
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Malformed commands for the parent channel, as a broken or hostile parent
-// might send them: every id from 0 to 200 and random ids; payloads of the
+// might send them: the catalogue's ids (half of them), every id from 0 to
+// 200 and random ids; payloads of the
 // sizes at the record's edges (0, 1, 3, 4, 40998, 41027, 41028, 41029,
 // 100000) and random ones; random bytes, or records whose fields sit at
 // the ends of their ranges (0, -1, INT_MIN, INT_MAX, random) with texts
