@@ -1,9 +1,9 @@
 #include "channel/inbound_payload.h"
 
-#include "utils/bounded_text.h"
+#include "utils/bounded_copy.h"
 
-InboundPayload::InboundPayload(const COPYDATASTRUCT& data)
-    : m_data(static_cast<const uint8_t*>(data.lpData)), m_size(data.lpData ? data.cbData : 0) {}
+InboundPayload::InboundPayload(const void* data, size_t size)
+    : m_data(static_cast<const uint8_t*>(data)), m_size(data ? size : 0) {}
 
 int32_t InboundPayload::Int32At(size_t offset) const {
   uint32_t value = 0;

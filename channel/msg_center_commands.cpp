@@ -85,7 +85,7 @@ std::unique_ptr<T> CMsgCenter::Claim(WPARAM param) {
 }
 
 LRESULT CMsgCenter::OnCopyData(const COPYDATASTRUCT* data) {
-  const InboundPayload payload(*data);
+  const InboundPayload payload(data->lpData, data->cbData);
   const ULONG_PTR id = data->dwData;
   if (!IsInboundCommand(id)) return 0;
   switch (AdmitCommand(ClassOf(id, payload), IsWellFormed(id, payload), m_waiting)) {
