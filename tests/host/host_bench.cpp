@@ -6,6 +6,8 @@
 //     Date.now() into its pixels; the parent reads it back from its pixel
 //     memory on NTF_FRAME_PAINTED),
 //   - the host process's CPU time per frame,
+//   - the host's memory while the parent takes no messages, and how soon a
+//     current frame arrives once it takes them again,
 //   - how many CMD_INPUT_EVENT records per second the host takes in (the
 //     parent's SendMessageW returns) and dispatches (a later command's
 //     answer arrives).
@@ -15,6 +17,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -102,6 +105,46 @@ void MeasureFrames(HostSession& host, DWORD seconds) {
   printf("  host CPU per frame, ms                   %7.2f\n", ages.empty() ? 0 : cpu / ages.size());
 }
 
+// The parent stops taking messages for `seconds` while the page animates:
+// the host's memory then, and how soon a current frame reaches the parent
+// once it takes messages again (read at the notification).
+void MeasureStall(HostSession& host, DWORD seconds) {
+  TestParent& parent = host.Parent();
+  const PixelMemory& memory = *parent.PixelMemoryOf(1);
+  std::mutex mutex;
+  double resumed = 0, firstCurrent = 0, age = 0;
+  parent.SetObserver([&](const Received& r) {
+    if (r.id != NTF_FRAME_PAINTED) return;
+    const double now = NowUnixMs(), stamp = PageStamp(memory, kWidth);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (resumed > 0 && firstCurrent == 0 && stamp >= resumed - 1000) {
+      firstCurrent = now - resumed;
+      age = now - stamp;
+    }
+  });
+  const size_t before = host.HostMemory();
+  parent.StopPumping();
+  size_t most = before;
+  for (const ULONGLONG end = GetTickCount64() + seconds * 1000; GetTickCount64() < end; Sleep(250)) {
+    most = std::max(most, host.HostMemory());
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    resumed = NowUnixMs();
+  }
+  parent.ResumePumping();
+  for (const ULONGLONG end = GetTickCount64() + 10000; GetTickCount64() < end; Sleep(10)) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (firstCurrent > 0) break;
+  }
+  parent.SetObserver({});
+  parent.Clear();
+  printf("stalled parent: it takes no messages for %lu s while the page animates\n", seconds);
+  printf("  host memory before, MB                   %7.1f\n", before / 1048576.0);
+  printf("  host memory at most while stalled, MB    %7.1f\n", most / 1048576.0);
+  printf("  first current frame after, ms            %7.0f   (its age %.0f ms)\n", firstCurrent, age);
+}
+
 void MeasureInput(HostSession& host) {
   TestParent& parent = host.Parent();
   constexpr int kRecords = 5000;
@@ -147,6 +190,7 @@ int main(int argc, char** argv) {
   host.Load(1, testing_support::TestServer::Get().Url("/animated.html"));
   Sleep(2000);  // warm up
   MeasureFrames(host, seconds);
+  MeasureStall(host, seconds);
   printf("while the page animates\n");
   MeasureInput(host);
   host.Load(1, testing_support::TestServer::Get().Url("/colors.html"));
