@@ -44,13 +44,13 @@ void ShowHalves(HostSession& host, int32_t id) {
 void ExpectBothBack(HostSession& host) {
   for (int32_t id : {41, 42}) {
     const auto end = host.Parent().WaitFor(NTF_LOAD_END, 60000, ForBrowser(id));
-    ASSERT_TRUE(end) << "no new load of " << id;
+    ASSERT_TRUE(end) << "no new load of " << id << "\n" << host.Install().EngineLogText();
     EXPECT_EQ(end->Record().param1, 1) << id;
     EXPECT_EQ(end->Record().param2, 200) << id;
     EXPECT_TRUE(host.Parent().WaitFor(NTF_FRAME_PAINTED, 30000, ForBrowser(id))) << "no new frame of " << id;
   }
-  EXPECT_TRUE(host.WaitForPixel(41, 100, 75, 400, kRed));
-  EXPECT_TRUE(host.WaitForPixel(42, 200, 50, 300, kGreen));
+  EXPECT_TRUE(host.WaitForPixel(41, 100, 75, 400, kRed)) << std::hex << host.Pixel(41, 100, 75, 400);
+  EXPECT_TRUE(host.WaitForPixel(42, 200, 50, 300, kGreen)) << std::hex << host.Pixel(42, 200, 50, 300);
 }
 
 // An environment variable of this process (and of the hosts it starts)

@@ -43,17 +43,18 @@ CefRefPtr<CefBrowser> CreateWindowlessBrowser(const CefWindowInfo& windowInfo, C
     return nullptr;
   }
   CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, windowInfo, settings, isPopup);
-  if (context->EngineRestarting()) {
+  const auto page = context->EngineRestarting() ? std::nullopt : CreatePage(*context);
+  if (page) {
+    browser->Bind(page->targetId, page->sessionId);
+    context->Browsers().Add(browser);
+    browser->Start(url);
+  } else if (context->EngineRestarting()) {
     // The browser gets its page with the other browsers, from the new
     // engine.
     browser->WaitForEngine(url);
     context->Browsers().Add(browser);
   } else {
-    const auto page = CreatePage(*context);
-    if (!page) return nullptr;
-    browser->Bind(page->targetId, page->sessionId);
-    context->Browsers().Add(browser);
-    browser->Start(url);
+    return nullptr;
   }
   if (auto lifeSpan = client->GetLifeSpanHandler()) lifeSpan->OnAfterCreated(browser.get());
   if (CefRefPtr<CefApp> app = context->App()) {

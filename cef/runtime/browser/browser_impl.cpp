@@ -14,6 +14,9 @@ namespace {
 
 constexpr DWORD kCloseTimeoutMs = 3000;
 constexpr int64_t kStartupWaitMs = 2000;
+// A busy engine may not make a page in time at once.
+constexpr int kReattachAttempts = 5;
+constexpr int64_t kReattachPauseMs = 1000;
 
 int NextBrowserIdentifier() {
   static std::atomic<int> next{1};
@@ -288,12 +291,15 @@ void BrowserImpl::OnEngineLost() {
   if (auto request = client_->GetRequestHandler()) request->OnRenderProcessTerminated(this, TS_ABNORMAL_TERMINATION);
 }
 
-void BrowserImpl::Reattach() {
+void BrowserImpl::Reattach(int attempt) {
   RuntimeContext* context = RuntimeContext::Get();
   if (closed_ || !pageLost_ || !context) return;
   const auto page = CreatePage(*context);
   if (!page) {
-    CEF_LOG(kError) << "browser " << identifier_ << " got no page of the new engine";
+    CEF_LOG(kError) << "browser " << identifier_ << " got no page of the new engine (attempt " << attempt << " of "
+                    << kReattachAttempts << ")";
+    CefRefPtr<BrowserImpl> self = this;
+    if (attempt < kReattachAttempts) PostToThread(TID_UI, [self, attempt] { self->Reattach(attempt + 1); }, kReattachPauseMs);
     return;
   }
   pageLost_ = false;

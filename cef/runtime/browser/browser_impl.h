@@ -44,8 +44,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // On TID_UI: the engine has ended; the page is gone.
   void OnEngineLost();
   // On TID_UI, once a new engine runs: a new page, set up as at the start,
-  // on the URL the browser showed or was last asked to show.
-  void Reattach();
+  // on the URL the browser showed or was last asked to show; tried again
+  // a few times when the engine makes none in time.
+  void Reattach(int attempt = 1);
   // On the reader thread.
   void OnEngineEvent(const std::string& method, Json& params);
   void OnPopupAttached(const std::string& targetId);

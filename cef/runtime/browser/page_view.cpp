@@ -118,6 +118,12 @@ void PageView::Stop() {
   casting_ = false;
 }
 
+void PageView::OnPageLost() {
+  casting_ = false;
+  jpeg_ = browser_->WindowInfo().transparent_painting_enabled == 0;
+  opaqueFrames_ = 0;
+}
+
 void PageView::OnScreencastFrame(Json& params) {
   // Acknowledged at once: the engine sends the next frame only then, and
   // decoding must not hold it up.

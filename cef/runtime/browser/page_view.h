@@ -41,8 +41,9 @@ class PageView {
   // On TID_UI, when the browser ends: no paint follows.
   void Stop();
   // On TID_UI, when the page has gone with its engine: its screencast went
-  // with it; the next Resize starts one on the new page.
-  void OnPageLost() { casting_ = false; }
+  // with it; the next Resize starts one on the new page, in the format of
+  // a new browser.
+  void OnPageLost();
   // On the reader thread.
   void OnScreencastFrame(Json& params);
 

@@ -17,6 +17,9 @@ constexpr DWORD kReadChunk = 1 << 20;
 constexpr size_t kMaxOutboxBytes = 64 << 20;
 // How long an engine's reader may take to see the pipe close when asked.
 constexpr DWORD kCloseWaitMs = 5000;
+// How often, and how many times, a blocked write is cancelled.
+constexpr DWORD kCancelPauseMs = 100;
+constexpr int kCancelTries = 50;
 
 }  // namespace
 
@@ -149,8 +152,17 @@ void DevToolsConnection::StopWriter() {
   }
   queued_.notify_all();
   if (!writer_) return;
-  // A write to an engine that reads nothing more is cancelled.
-  while (WaitForSingleObject(writer_, 100) == WAIT_TIMEOUT) CancelSynchronousIo(writer_);
+  // A write to an engine that reads nothing more is cancelled; a writer
+  // that even that does not free holds no lock and is ended.
+  int tries = 0;
+  while (WaitForSingleObject(writer_, kCancelPauseMs) == WAIT_TIMEOUT) {
+    if (++tries > kCancelTries) {
+      CEF_LOG(kError) << "a write to the engine could not be cancelled; its thread is ended";
+      TerminateThread(writer_, 0);
+      break;
+    }
+    CancelSynchronousIo(writer_);
+  }
   CloseHandle(writer_);
   writer_ = nullptr;
 }
@@ -242,9 +254,11 @@ void DevToolsConnection::ReadLoop() {
     outboxBytes_ = 0;
   }
   queued_.notify_all();
+  // Told first, so that a caller woken by its failed call finds the
+  // engine's end already known.
+  if (onEnd_) onEnd_(expected);
   FailPending("the engine has ended");
   SetEvent(closedEvent_);
-  if (onEnd_) onEnd_(expected);
 }
 
 void DevToolsConnection::Dispatch(std::string& text) {

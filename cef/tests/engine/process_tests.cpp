@@ -18,6 +18,7 @@
 #include "support/process.h"
 #include "support/test_client.h"
 #include "support/test_server.h"
+#include "support/unix_shell.h"
 
 namespace cef_tests {
 namespace {
@@ -167,6 +168,41 @@ TEST_F(EngineEndTest, NoEngineProcessSurvivesAKilledHost) {
   ASSERT_TRUE(child.output.ends_with("\nready")) << child.output;
   EXPECT_GT(SeenRunning(child.output), 0);
   EXPECT_TRUE(NoEngineLeft(mark)) << ProcessesMentioning(mark) << " engine processes left";
+}
+
+// Starts the engine on `profile` (args[0]) with a browser on a page, kills
+// the engine from outside and at once asks for a second browser. Ends with
+// 0 when the first browser's client was told once, on TID_UI, that its
+// page went, and both browsers then load and paint on a new engine.
+TEST_CHILD_MODE(engine_replaced) {
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr)) {
+    return 2;
+  }
+  CefRefPtr<TestClient> first = new TestClient();
+  CefRefPtr<CefBrowser> one = CreateTestBrowser(first, TestServer::Get().Url("/plain.html"));
+  if (!one || !WaitForLoadEnd(*first)) return 3;
+  if (!testing_support::SignalEngine(args.at(0), "KILL")) return 4;
+  CefRefPtr<TestClient> second = new TestClient();
+  CefRefPtr<CefBrowser> two = CreateTestBrowser(second, TestServer::Get().Url("/opaque.html"));
+  if (!two) return 5;
+  if (!PumpUntil([&] { return first->Count("Terminated") > 0; }, 30000)) return 6;
+  if (first->Count("Terminated") != 1 || !first->Last("Terminated")->onExpectedThread) return 7;
+  const int paintsBefore = first->paints;
+  if (!WaitForLoadEnd(*first, 2, 60000) || !WaitForLoadEnd(*second, 1, 60000)) return 8;
+  if (!PumpUntil([&] { return first->paints > paintsBefore && second->paints > 0; }, 30000)) return 9;
+  if (!one->IsSame(first->created) || first->Last("LoadEnd")->code != 200) return 10;
+  CloseTestBrowser(first, one);
+  CloseTestBrowser(second, two);
+  one = two = nullptr;
+  CefShutdown();
+  return 0;
+}
+
+TEST(EngineReplacedTest, AnEngineThatEndsUnaskedIsReplacedAndItsBrowsersComeBack) {
+  testing_support::TempDir profile;
+  auto child = RunChildMode(SelfPath(), L"engine_replaced", {profile.path()}, 120000);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(0u, child.exitCode);
 }
 
 // Writes a session and a persistent cookie, flushes, and is killed by its

@@ -83,6 +83,10 @@ void TestClient::OnProtocolExecution(CefRefPtr<CefBrowser>, const CefString& url
   Record({"Protocol", url.ToString(), 0, false, CefCurrentlyOn(TID_UI)});
 }
 
+void TestClient::OnRenderProcessTerminated(CefRefPtr<CefBrowser>, TerminationStatus status) {
+  Record({"Terminated", "", status, false, CefCurrentlyOn(TID_UI)});
+}
+
 bool TestClient::GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) {
   rect = CefRect(0, 0, viewWidth, viewHeight);
   return viewWidth > 0 && viewHeight > 0;

@@ -36,7 +36,9 @@ int EngineProcess(const std::wstring& windowsProfile) {
   const std::string profile = cef_runtime::ShellQuote("--user-data-dir=" + UnixPath(windowsProfile));
   const auto pid = RunUnixShell(
       "for d in /proc/[0-9]*; do c=$(tr '\\000' '\\n' 2>/dev/null < \"$d/cmdline\") || continue;"
-      " case \"$c\" in *--type=*) continue;; esac;"
+      // The browser process has both lines (its helpers neither, and each
+      // grep of this very loop one).
+      " printf '%s\\n' \"$c\" | grep -qxF -- --remote-debugging-pipe || continue;"
       " printf '%s\\n' \"$c\" | grep -qxF -- " + profile + " && echo \"${d#/proc/}\" && break; done");
   return pid ? atoi(pid->c_str()) : 0;
 }
