@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "support/test_server.h"
@@ -112,15 +113,18 @@ class AnimatedBrowsers : public ::testing::Test {
     }
     return since;
   }
-  // How many notifications showed an older frame than the one before of
-  // the same browser.
-  size_t StepsBack() {
+  // The notifications that showed an older frame than the one before of
+  // the same browser, a line each: browser, the stamp before, the stamp.
+  std::string StepsBack() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::map<int32_t, double> last;
-    size_t back = 0;
+    std::string back;
     for (const Seen& s : seen_) {
-      back += s.stamp < last[s.browserId];
-      last[s.browserId] = std::max(last[s.browserId], s.stamp);
+      if (s.stamp < last[s.browserId]) {
+        back += std::to_string(s.browserId) + ": " + std::to_string(static_cast<int64_t>(last[s.browserId])) + " then " +
+                std::to_string(static_cast<int64_t>(s.stamp)) + "\n";
+      }
+      last[s.browserId] = s.stamp;
     }
     return back;
   }
@@ -137,7 +141,7 @@ TEST_F(AnimatedBrowsers, FramesReachTheParentInOrder) {
   const size_t frames = SeenSince(0).size();
   printf("frames in order: %zu notifications of %d animated browsers in 20 s\n", frames, kBrowsers);
   EXPECT_GT(frames, size_t{kBrowsers * 20});
-  EXPECT_EQ(StepsBack(), 0u) << "of " << frames << " notifications";
+  EXPECT_EQ(StepsBack(), "") << "of " << frames << " notifications";
 }
 
 TEST_F(AnimatedBrowsers, AParentThatStopsTakingMessagesForAMinuteCostsNoMemory) {
@@ -180,7 +184,7 @@ TEST_F(AnimatedBrowsers, AParentThatStopsTakingMessagesForAMinuteCostsNoMemory) 
   EXPECT_EQ(firstCurrent.size(), size_t{kBrowsers});
   EXPECT_LE(stale, 1u);
   EXPECT_EQ(exit, std::optional<DWORD>(0));
-  EXPECT_EQ(StepsBack(), 0u);
+  EXPECT_EQ(StepsBack(), "");
 }
 
 }  // namespace

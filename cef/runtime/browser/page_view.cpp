@@ -7,8 +7,6 @@
 
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/view_metrics.h"
-#include "runtime/frames/base64.h"
-#include "runtime/frames/image_decoder.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -20,7 +18,6 @@ constexpr int kJpegQuality = 90;
 // takes JPEG, and how often it then looks for transparency.
 constexpr int kOpaqueFramesForJpeg = 3;
 constexpr int64_t kProbeIntervalMs = 1000;
-constexpr double kProbeScale = 0.25;
 // A page that shows nothing new after being sized still gets its first
 // frame: when none has come after this long, the screencast is restarted,
 // and again, waiting longer each time (a busy engine may take seconds to
@@ -34,7 +31,8 @@ PageView::PageView(BrowserImpl* browser)
     : browser_(browser), jpeg_(browser->WindowInfo().transparent_painting_enabled == 0) {
   pipeline_ = std::make_unique<cef_frames::FramePipeline>(
       browser->BrowserSettings().windowless_frame_rate,
-      [this](std::shared_ptr<const cef_frames::PaintedFrame> frame) { Deliver(std::move(frame)); });
+      [this](std::shared_ptr<const cef_frames::PaintedFrame> frame) { Deliver(std::move(frame)); },
+      [this](bool opaque) { OnInspected(opaque); });
 }
 
 void PageView::Resize() {
@@ -145,8 +143,6 @@ void PageView::OnScreencastFrame(Json& params) {
   CefRefPtr<BrowserImpl> browser = browser_;
   PostToThread(TID_UI, [this, browser, scrollX, scrollY] {
     if (stopped_) return;
-    scrollX_ = scrollX;
-    scrollY_ = scrollY;
     if (auto render = browser_->Client()->GetRenderHandler()) render->OnScrollOffsetChanged(browser_, scrollX, scrollY);
   });
 }
@@ -212,26 +208,23 @@ void PageView::ProbeTransparency() {
           probing_ = false;
           return;
         }
-        const float scale = scale_;
-        Json clip = {{"x", scrollX_},
-                     {"y", scrollY_},
-                     {"width", pixelWidth_ / scale},
-                     {"height", pixelHeight_ / scale},
-                     {"scale", kProbeScale}};
-        browser_->Send("Page.captureScreenshot",
-                       {{"format", "png"}, {"clip", clip}, {"fromSurface", true}, {"optimizeForSpeed", true}},
+        // The view as it is, without a clip: a clip (or a scale) makes the
+        // engine re-lay the page out for the shot, and a screencast frame
+        // taken meanwhile shows the page shrunk into a corner. Decoded
+        // beside the frames, not on the reader thread.
+        browser_->Send("Page.captureScreenshot", {{"format", "png"}, {"fromSurface", true}, {"optimizeForSpeed", true}},
                        [this, browser](const DevToolsReply& reply) {
-                         // Decoded here: a quarter-size image costs little.
-                         std::vector<uint8_t> bytes;
-                         cef_frames::PaintedFrame image;
-                         const bool decoded = reply.ok &&
-                                              cef_frames::DecodeBase64(reply.result.value("data", std::string()), bytes) &&
-                                              cef_frames::DecodeImage(bytes, image);
-                         const bool opaque = !decoded || image.opaque;
-                         PostToThread(TID_UI, [this, browser, opaque] { OnProbe(opaque); });
+                         if (reply.ok) return pipeline_->Inspect(reply.result.value("data", std::string()));
+                         PostToThread(TID_UI, [this, browser] { OnProbe(true); });
                        });
       },
       kProbeIntervalMs);
+}
+
+void PageView::OnInspected(bool opaque) {
+  if (stopped_) return;
+  CefRefPtr<BrowserImpl> browser = browser_;
+  PostToThread(TID_UI, [this, browser, opaque] { OnProbe(opaque); });
 }
 
 void PageView::OnProbe(bool opaque) {

@@ -19,8 +19,8 @@ class BrowserImpl;
 // quality keeps their pixels visibly the same at a fraction of PNG's cost
 // to the engine) and PNG where the page may be transparent. A browser with
 // transparent painting starts with PNG; once its frames have been opaque
-// for a while it takes JPEG, and a small PNG screenshot every second tells
-// when the page has become transparent again.
+// for a while it takes JPEG, and a PNG screenshot of the view every second
+// tells when the page has become transparent again.
 //
 // The first frame of a browser is its empty document at the view size,
 // painted when the view first has a size, before any page can show. The
@@ -56,13 +56,16 @@ class PageView {
   // On TID_UI: the frame waiting in the mailbox, if any.
   void PaintWaiting();
   void PaintEmptyDocument();
-  // False when the frame no longer fits the view.
+  // False when nothing was painted: stopped, hidden, no render handler, or
+  // a frame of another size than the view's.
   bool Paint(const cef_frames::PaintedFrame& frame, const std::vector<cef_frames::Rect>& dirty);
   // Makes sure that a frame is painted: restarts the screencast when none
   // has come after `waitMs`, and again, waiting longer each time.
   void PaintSoon(int64_t waitMs);
   void ChooseFormat(bool opaqueFrame);
   void ProbeTransparency();
+  // On a worker of the pipeline: the probe's image is decoded.
+  void OnInspected(bool opaque);
   void OnProbe(bool opaque);
 
   BrowserImpl* const browser_;
@@ -81,8 +84,6 @@ class PageView {
   bool jpeg_ = false;      // the screencast's format
   int opaqueFrames_ = 0;   // opaque PNG frames in a row
   bool probing_ = false;   // a probe is on its way
-  double scrollX_ = 0;
-  double scrollY_ = 0;
   uint64_t paints_ = 0;       // of the engine's frames
   bool emptyPainted_ = false;  // the first frame: the empty document
   // Thread-safe: from the delivery thread to TID_UI.

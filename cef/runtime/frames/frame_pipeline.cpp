@@ -43,8 +43,9 @@ std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded, FrameBuff
 
 }  // namespace
 
-FramePipeline::FramePipeline(int maxFramesPerSecond, Deliver deliver)
+FramePipeline::FramePipeline(int maxFramesPerSecond, Deliver deliver, Inspected inspected)
     : deliver_(std::move(deliver)),
+      inspected_(std::move(inspected)),
       worker_count_(WorkerCount()),
       pool_(FrameBufferPool::Create(worker_count_ + kBuffersBesideWorkers)),
       limiter_(maxFramesPerSecond > 0 ? maxFramesPerSecond : kDefaultFramesPerSecond) {
@@ -77,6 +78,21 @@ void FramePipeline::Push(EncodedFrame frame) {
   // the newest waiting frames are kept.
   KeepNewestPending(std::max<size_t>(1, worker_count_ - decoding_.size()));
   work_changed_.notify_all();
+}
+
+void FramePipeline::Inspect(std::string base64) {
+  std::lock_guard lock(mutex_);
+  inspection_ = std::move(base64);
+  work_changed_.notify_all();
+}
+
+void FramePipeline::InspectWaiting(std::unique_lock<std::mutex>& lock, std::vector<uint8_t>& bytes) {
+  const std::string base64 = std::exchange(inspection_, std::string());
+  lock.unlock();
+  PaintedFrame image;
+  const bool opaque = !DecodeBase64(base64, bytes) || !DecodeImage(bytes, image) || image.opaque;
+  if (inspected_) inspected_(opaque);
+  lock.lock();
 }
 
 void FramePipeline::Reset(int width, int height) {
@@ -134,6 +150,10 @@ void FramePipeline::DecodeLoop() {
   std::vector<uint8_t> bytes;
   std::unique_lock lock(mutex_);
   while (!stopping_) {
+    if (!inspection_.empty()) {
+      InspectWaiting(lock, bytes);
+      continue;
+    }
     Clock::time_point wake;
     if (!MayStartDecode(Clock::now(), wake)) {
       if (wake == Clock::time_point::max()) work_changed_.wait(lock);

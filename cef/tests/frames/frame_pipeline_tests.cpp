@@ -265,6 +265,28 @@ TEST_F(FramePipelineTest, DropsFramesOlderThanOneTakenInBefore) {
   EXPECT_EQ(delivered, expected);
 }
 
+// An image to inspect is decoded beside the frames, which go on.
+TEST_F(FramePipelineTest, InspectsAnImageBesideTheFrames) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<bool> inspected;
+  FramePipeline pipeline(60, Recorder(), [&](bool opaque) {
+    std::lock_guard lock(mutex);
+    inspected.push_back(opaque);
+    changed.notify_all();
+  });
+  const std::string images[] = {Base64(EncodePng(Image(64, 48, 0x80FF0000))), Base64(EncodePng(Image(64, 48, 0xFF00FF00))),
+                                Base64(EncodeJpeg(Image(64, 48, 0xFF0000FF), 90)), "not an image"};
+  for (size_t i = 0; i < std::size(images); ++i) {
+    pipeline.Inspect(images[i]);
+    pipeline.Push(Png(i + 1, Numbered(int(i) + 1, 64, 48)));
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return inspected.size() == i + 1; })) << i;
+  }
+  EXPECT_EQ(inspected, (std::vector<bool>{false, true, true, true}));
+  EXPECT_TRUE(WaitForFrames(std::size(images)));
+}
+
 TEST_F(FramePipelineTest, SkipsCorruptFramesAndGoesOn) {
   FramePipeline pipeline(60, Recorder());
   pipeline.Push(Png(1, Numbered(1, 64, 48)));
