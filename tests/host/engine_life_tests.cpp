@@ -29,14 +29,14 @@ std::string Url(const std::string& path) { return TestServer::Get().Url(path); }
 void ShowColours(HostSession& host, int32_t id) {
   ASSERT_TRUE(host.CreateBrowser(id, 0, 0, 400, 300)) << id;
   ASSERT_TRUE(host.Load(id, Url("/colors.html"))) << id;
-  ASSERT_TRUE(host.WaitForPixel(id, 100, 75, 400, kRed)) << id;
+  ASSERT_TRUE(host.WaitForColour(id, 100, 75, 400, kRed)) << id;
 }
 
 // Browser `id` shows the halves page (green on the right) at 300 x 100.
 void ShowHalves(HostSession& host, int32_t id) {
   ASSERT_TRUE(host.CreateBrowser(id, 0, 0, 300, 100)) << id;
   ASSERT_TRUE(host.Load(id, Url("/halves.html"))) << id;
-  ASSERT_TRUE(host.WaitForPixel(id, 200, 50, 300, kGreen)) << id;
+  ASSERT_TRUE(host.WaitForColour(id, 200, 50, 300, kGreen)) << id;
 }
 
 // After the engine's end, browsers 41 (colours) and 42 (halves) load their
@@ -49,8 +49,8 @@ void ExpectBothBack(HostSession& host) {
     EXPECT_EQ(end->Record().param2, 200) << id;
     EXPECT_TRUE(host.Parent().WaitFor(NTF_FRAME_PAINTED, 30000, ForBrowser(id))) << "no new frame of " << id;
   }
-  EXPECT_TRUE(host.WaitForPixel(41, 100, 75, 400, kRed)) << std::hex << host.Pixel(41, 100, 75, 400);
-  EXPECT_TRUE(host.WaitForPixel(42, 200, 50, 300, kGreen)) << std::hex << host.Pixel(42, 200, 50, 300);
+  EXPECT_TRUE(host.WaitForColour(41, 100, 75, 400, kRed)) << std::hex << host.Pixel(41, 100, 75, 400);
+  EXPECT_TRUE(host.WaitForColour(42, 200, 50, 300, kGreen)) << std::hex << host.Pixel(42, 200, 50, 300);
 }
 
 // An environment variable of this process (and of the hosts it starts)
@@ -157,7 +157,7 @@ TEST(EngineLife, ASecondHostOnTheSameCacheWorksOnATemporaryProfile) {
   ASSERT_TRUE(two.Started());
   ShowHalves(two, 47);
   EXPECT_TRUE(one.Load(46, Url("/halves.html")));
-  EXPECT_TRUE(one.WaitForPixel(46, 300, 50, 400, kGreen));
+  EXPECT_TRUE(one.WaitForColour(46, 300, 50, 400, kGreen));
   EXPECT_NE(second.EngineLogText().find("this run uses a temporary one"), std::string::npos)
       << second.EngineLogText();
   EXPECT_EQ(first.EngineLogText().find("temporary"), std::string::npos) << first.EngineLogText();

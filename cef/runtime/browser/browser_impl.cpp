@@ -13,7 +13,11 @@ namespace cef_runtime {
 namespace {
 
 constexpr DWORD kCloseTimeoutMs = 3000;
-constexpr int64_t kStartupWaitMs = 2000;
+// How long a navigation waits for the page's empty first document to
+// settle, should it never tell: a navigation sent before it settles is
+// replaced by it, which a busy engine (a new one starting, pages brought
+// back) made happen with a shorter wait.
+constexpr int64_t kStartupWaitMs = 10000;
 // A busy engine may not make a page in time at once.
 constexpr int kReattachAttempts = 5;
 constexpr int64_t kReattachPauseMs = 1000;
@@ -95,8 +99,7 @@ void BrowserImpl::Start(const CefString& url) {
   if (context && !context->Locale().empty()) Send("Emulation.setLocaleOverride", {{"locale", context->Locale()}});
   ApplySettings();
   view_.Resize();
-  // Everything is in place: the page may run. Should its empty document
-  // never tell that it settled, navigations wait no longer than this.
+  // Everything is in place: the page may run.
   Send("Runtime.runIfWaitingForDebugger", {});
   if (!url.empty()) Navigate(std::string(), url);
   PostToThread(TID_UI, [self] {
@@ -105,11 +108,21 @@ void BrowserImpl::Start(const CefString& url) {
   }, kStartupWaitMs);
 }
 
-void BrowserImpl::ApplySettings() {
+cef_color_t BrowserImpl::BackgroundSetting() const {
   RuntimeContext* context = RuntimeContext::Get();
-  const cef_color_t background = settings_.background_color ? settings_.background_color
-                                 : context                  ? context->Settings().background_color
-                                                            : 0;
+  return settings_.background_color ? settings_.background_color
+         : context                  ? context->Settings().background_color
+                                    : 0;
+}
+
+cef_color_t BrowserImpl::EmptyDocumentColor() const {
+  if (windowInfo_.transparent_painting_enabled) return 0;
+  const cef_color_t background = BackgroundSetting();
+  return background ? background | 0xFF000000 : 0xFFFFFFFF;
+}
+
+void BrowserImpl::ApplySettings() {
+  const cef_color_t background = BackgroundSetting();
   if (windowInfo_.transparent_painting_enabled) {
     Send("Emulation.setDefaultBackgroundColorOverride", {{"color", Color(0)}});
   } else if (background) {
