@@ -37,7 +37,7 @@ PageView::PageView(BrowserImpl* browser)
 }
 
 void PageView::Resize() {
-  CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
+  CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
   CefRect view;
   if (!render || !render->GetViewRect(browser_, view) || view.IsEmpty()) return;
   CefScreenInfo screen;
@@ -144,7 +144,7 @@ void PageView::OnScreencastFrame(Json& params) {
     if (stopped_) return;
     scrollX_ = scrollX;
     scrollY_ = scrollY;
-    if (auto render = browser_->Client()->GetRenderHandler()) render->OnScrollOffsetChanged(browser_, scrollX, scrollY);
+    if (auto render = browser_->RenderHandler()) render->OnScrollOffsetChanged(browser_, scrollX, scrollY);
   });
 }
 
@@ -156,7 +156,7 @@ void PageView::Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame) {
 
 void PageView::Paint(const cef_frames::PaintedFrame& frame) {
   if (stopped_ || hidden_) return;
-  CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
+  CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
   if (!render) return;
   ++paints_;
   render->OnPaint(browser_, PET_VIEW, frame.dirty, frame.bgra.data(), frame.width, frame.height);

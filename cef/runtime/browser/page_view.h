@@ -38,6 +38,8 @@ class PageView {
   void OnPageLost();
   // On the reader thread.
   void OnScreencastFrame(Json& params);
+  // The device pixels per view pixel the page was last given.
+  float Scale() const { return scale_; }
 
  private:
   // Sized, not hidden and not stopped: frames are wanted.
