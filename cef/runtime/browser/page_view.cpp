@@ -96,6 +96,11 @@ void PageView::Invalidate() {
   StartScreencast();
 }
 
+void PageView::Repaint() {
+  Invalidate();
+  PaintSoon(kFirstFrameWaitMs);
+}
+
 void PageView::PaintSoon(int64_t waitMs) {
   const uint64_t paintsBefore = paints_;
   CefRefPtr<BrowserImpl> browser = browser_;

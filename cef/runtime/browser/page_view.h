@@ -30,6 +30,9 @@ class PageView {
   void SetHidden(bool hidden);
   // The next frame is painted whole, even when the page does not repaint.
   void Invalidate();
+  // The same, asked again until a frame has come: what a popup covered
+  // is painted again.
+  void Repaint();
   // On TID_UI, when the browser ends: no paint follows.
   void Stop();
   // On TID_UI, when the page has gone with its engine: its screencast went

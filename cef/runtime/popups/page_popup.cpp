@@ -100,7 +100,7 @@ void PagePopup::Close(bool chosen, int value, uint32_t eventFlags) {
   rect_ = CefRect();
   if (CefRefPtr<CefRenderHandler> render = browser_->RenderHandler()) render->OnPopupShow(browser_, false);
   // What the popup covered is painted again.
-  browser_->View().Invalidate();
+  browser_->View().Repaint();
   if (chosen) {
     owner->OnPopupChosen(value, eventFlags);
   } else {
