@@ -19,11 +19,15 @@ constexpr int64_t kAttachPauseMs = 1000;
 constexpr int kServerError = -32000;
 
 // The front end's host object is made by its own scripts; whenever it is
-// set, its way to the backend becomes the binding.
+// set, its way to the backend becomes the binding, and the page's title
+// names the inspected page, as the developer tools' windows do.
 const char kPatchScript[] = R"js((() => {
   const send = __cefDevToolsSend;
   const patch = host => {
-    if (host && typeof host === 'object') host.sendMessageToBackend = message => send(message);
+    if (host && typeof host === 'object') {
+      host.sendMessageToBackend = message => send(message);
+      host.inspectedURLChanged = url => { document.title = 'DevTools - ' + String(url).replace(/^https?:\/\//, ''); };
+    }
     return host;
   };
   let host = patch(window.InspectorFrontendHost);
