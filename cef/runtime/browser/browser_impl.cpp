@@ -439,6 +439,11 @@ void BrowserImpl::SendCaptureLostEvent() {
   });
 }
 
+// A popup stays beside its element only while the view stays where it is.
+void BrowserImpl::NotifyMoveOrResizeStarted() {
+  OnUi([this] { features_.Popup().Dismiss(); });
+}
+
 void BrowserImpl::ImeSetComposition(const CefString& text, const std::vector<CefCompositionUnderline>&,
                                     const CefRange& replacement_range, const CefRange& selection_range) {
   const CefString copy = text;

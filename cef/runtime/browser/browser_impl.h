@@ -135,7 +135,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void SendMouseWheelEvent(const CefMouseEvent& event, int deltaX, int deltaY) override;
   void SendFocusEvent(bool setFocus) override;
   void SendCaptureLostEvent() override;
-  void NotifyMoveOrResizeStarted() override {}
+  void NotifyMoveOrResizeStarted() override;
   void ImeSetComposition(const CefString& text, const std::vector<CefCompositionUnderline>& underlines,
                          const CefRange& replacement_range, const CefRange& selection_range) override;
   void ImeCommitText(const CefString& text, const CefRange& replacement_range, int relative_cursor_pos) override;
