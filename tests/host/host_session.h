@@ -45,6 +45,10 @@ class HostSession {
   // URL without cookies).
   std::optional<std::string> CookiesOf(int32_t requestId, const std::string& url, DWORD timeoutMs = 5000);
 
+  // The host's visible top-level windows named "DevTools" and owned by the
+  // parent's window.
+  std::vector<HWND> DevToolsWindows();
+
   // Sends CMD_QUIT and waits for the end: the exit code, or nothing.
   std::optional<DWORD> Quit(DWORD timeoutMs = 20000);
 

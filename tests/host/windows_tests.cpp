@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "support/screen_capture.h"
@@ -26,26 +27,6 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
     Sleep(50);
   }
   return true;
-}
-
-// The host's top-level windows owned by `owner` and named "DevTools".
-std::vector<HWND> DevToolsWindowsOf(HWND owner) {
-  struct Search {
-    HWND owner;
-    std::vector<HWND> found;
-  } search{owner, {}};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        wchar_t name[16] = {};
-        GetWindowTextW(window, name, 16);
-        if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window) && std::wstring(name) == L"DevTools") {
-          s->found.push_back(window);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 class Windowed : public SharedHost {
@@ -130,13 +111,13 @@ TEST_F(Windowed, ClosingTheBrowserDestroysItsWindow) {
 TEST_F(Windowed, F12OpensTheDeveloperToolsOwnedByTheBrowsersWindow) {
   ASSERT_TRUE(host_->CreateBrowser(74, 0, 0, 400, 300));
   ASSERT_TRUE(host_->Load(74, TestServer::Get().Url("/inspect.html")));
-  const size_t before = DevToolsWindowsOf(host_->Parent().Window()).size();
+  const size_t before = host_->DevToolsWindows().size();
   host_->Input(74, WM_KEYDOWN, VK_F12, 0x00580001);
-  EXPECT_TRUE(WaitUntil([&] { return DevToolsWindowsOf(host_->Parent().Window()).size() == before + 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return host_->DevToolsWindows().size() == before + 1; }));
   // They report under the browser's id, as the tab's client does.
   EXPECT_TRUE(host_->WaitForTitle(74, "DevTools - " + TestServer::Get().Url("/inspect.html").substr(7), 30000));
   host_->Parent().Send(cmd::CloseBrowser(74));
-  EXPECT_TRUE(WaitUntil([&] { return DevToolsWindowsOf(host_->Parent().Window()).size() == before; }));
+  EXPECT_TRUE(WaitUntil([&] { return host_->DevToolsWindows().size() == before; }));
 }
 
 // --ShowDevTool=1: every browser opens its tools, the front end lists the
@@ -159,7 +140,7 @@ TEST(DevTools, TheSwitchOpensTheFrontEndOnThePageWithoutAnyPort) {
   std::vector<HWND> tools;
   EXPECT_TRUE(WaitUntil([&] {
     readPorts();
-    tools = DevToolsWindowsOf(host.Parent().Window());
+    tools = host.DevToolsWindows();
     return tools.size() == 1;
   }));
   ASSERT_EQ(1u, tools.size());
@@ -174,7 +155,7 @@ TEST(DevTools, TheSwitchOpensTheFrontEndOnThePageWithoutAnyPort) {
   EXPECT_TRUE(portsRead) << "the engine's sockets could not be read";
   EXPECT_TRUE(ports.empty()) << "a port was open: " << ports.front();
   host.Parent().Send(cmd::CloseBrowser(75));
-  EXPECT_TRUE(WaitUntil([&] { return DevToolsWindowsOf(host.Parent().Window()).empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return host.DevToolsWindows().empty(); }));
 }
 
 }  // namespace

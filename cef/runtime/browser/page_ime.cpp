@@ -17,8 +17,9 @@ const char kScript[] = R"js((() => {
   const report = value => { try { __cefRuntimeReport(JSON.stringify({kind: 'ime', value})); } catch (e) {} };
   let field = null, start = 0, node = null, text = '';
   const isField = el => el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement;
-  const canvas = new OffscreenCanvas(1, 1).getContext('2d');
+  let canvas = null;
   const fieldRects = (el, from, to) => {
+    canvas = canvas || new OffscreenCanvas(1, 1).getContext('2d');
     const style = getComputedStyle(el);
     const box = el.getBoundingClientRect();
     canvas.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_mode.h"
 #include "support/engine_session.h"
+#include "support/process.h"
 #include "support/test_client.h"
 #include "support/test_server.h"
+#include "support/unix_shell.h"
 
 namespace cef_tests {
 namespace {
@@ -116,6 +119,40 @@ TEST_F(DevToolsTest, CloseDevToolsAndClosingThePageCloseTheTools) {
   CloseTestBrowser(client_, browser_);
   browser_ = nullptr;
   EXPECT_TRUE(PumpUntil([&] { return client_->Count("BeforeClose") == 3; })) << client_->Describe();
+}
+
+// Opens the tools of a page on an engine of its own on `profile` (args[0]),
+// kills the engine and ends with 0 once the tools have reached the page's
+// new page on the next engine.
+TEST_CHILD_MODE(devtools_engine_replaced) {
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr)) {
+    return 2;
+  }
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> page = CreateTestBrowser(client, TestServer::Get().Url("/inspect.html"));
+  if (!page || !WaitForLoadEnd(*client)) return 3;
+  CefWindowInfo info;
+  info.SetAsPopup(nullptr, "DevTools");
+  page->GetHost()->ShowDevTools(info, client.get(), CefBrowserSettings(), CefPoint());
+  const std::string connected = "DevTools - " + TestServer::Get().Url("/inspect.html").substr(7);
+  if (!PumpUntil([&] { return client->title == connected; }, 30000)) return 4;
+  client->title.clear();
+  if (!testing_support::SignalEngine(args.at(0), "KILL")) return 5;
+  if (!PumpUntil([&] { return client->Count("Terminated") == 2; }, 30000)) return 6;
+  if (!PumpUntil([&] { return client->title == connected; }, 60000)) return 7;
+  CefRefPtr<CefBrowser> tools = client->browsers.back();
+  CloseTestBrowser(client, page);
+  if (!PumpUntil([&] { return client->Count("BeforeClose") == 2; }, 10000)) return 8;
+  page = tools = nullptr;
+  CefShutdown();
+  return 0;
+}
+
+TEST(DevToolsEngineTest, TheToolsFollowTheirPageToANewEngine) {
+  testing_support::TempDir profile;
+  auto child = testing_support::RunChildMode(testing_support::SelfPath(), L"devtools_engine_replaced", {profile.path()}, 180000);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(0u, child.exitCode) << child.output;
 }
 
 }  // namespace
