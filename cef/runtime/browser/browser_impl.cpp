@@ -13,7 +13,11 @@ namespace cef_runtime {
 namespace {
 
 constexpr DWORD kCloseTimeoutMs = 3000;
-constexpr int64_t kStartupWaitMs = 2000;
+// How long a navigation waits for the page's empty first document to
+// settle, should it never tell: a navigation sent before it settles is
+// replaced by it, which a busy engine (a new one starting, pages brought
+// back) made happen with a shorter wait.
+constexpr int64_t kStartupWaitMs = 10000;
 // A busy engine may not make a page in time at once.
 constexpr int kReattachAttempts = 5;
 constexpr int64_t kReattachPauseMs = 1000;
@@ -107,8 +111,7 @@ void BrowserImpl::Start(const CefString& url) {
   if (context && !context->Locale().empty()) Send("Emulation.setLocaleOverride", {{"locale", context->Locale()}});
   ApplySettings();
   view_.Resize();
-  // Everything is in place: the page may run. Should its empty document
-  // never tell that it settled, navigations wait no longer than this.
+  // Everything is in place: the page may run.
   Send("Runtime.runIfWaitingForDebugger", {});
   if (!url.empty()) Navigate(std::string(), url);
   CefRefPtr<BrowserImpl> self = this;

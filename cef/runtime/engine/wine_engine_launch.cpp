@@ -33,9 +33,21 @@ std::string StartScript(const EngineLaunch& launch, const std::string& fifos) {
   const std::string removeAfter = UnixPathOrEmpty(launch.removeAfterExit);
   if (!removeAfter.empty()) cleanup += " " + ShellQuote(removeAfter);
   const std::string dir = ShellQuote(fifos);
-  return "umask 077 && mkdir " + dir + " && mkfifo " + dir + "/in " + dir + "/out || exit 1; " + engine + " 3<" +
-         dir + "/in 4>" + dir + "/out </dev/null >/dev/null 2>>" + ShellQuote(log.empty() ? "/dev/null" : log) +
-         "; " + cleanup;
+  // The engine's output end is open before its input end is waited on,
+  // and "ready" tells the host so: a reader that looked at the output
+  // before any writer had it open would take that for the engine's end.
+  return "umask 077 && mkdir " + dir + " && mkfifo " + dir + "/in " + dir + "/out || exit 1; ( exec 4<>" + dir +
+         "/out 3<" + dir + "/in </dev/null >/dev/null 2>>" + ShellQuote(log.empty() ? "/dev/null" : log) +
+         " && : >" + dir + "/ready && exec " + engine + " ); " + cleanup;
+}
+
+bool WaitForFile(const std::wstring& path) {
+  const ULONGLONG deadline = GetTickCount64() + kConnectTimeoutMs;
+  while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetTickCount64() > deadline) return false;
+    Sleep(5);
+  }
+  return true;
 }
 
 // The FIFO's write end opens once the shell waits on its read end.
@@ -66,13 +78,14 @@ std::optional<EngineProcess> LaunchEngineUnderWine(const EngineLaunch& launch) {
     return std::nullopt;
   }
   engine.fromEngine = OpenWhenReady(*fifoDir + L"\\out", GENERIC_READ);
-  if (engine.fromEngine == INVALID_HANDLE_VALUE) {
+  if (engine.fromEngine == INVALID_HANDLE_VALUE || !WaitForFile(*fifoDir + L"\\ready")) {
+    CEF_LOG(kError) << "the engine's pipe could not be connected in " << fifos;
     CloseHandle(engine.toEngine);
+    if (engine.fromEngine != INVALID_HANDLE_VALUE) CloseHandle(engine.fromEngine);
     return std::nullopt;
   }
   // Both ends are open: nobody else needs the names any more.
-  DeleteFileW((*fifoDir + L"\\in").c_str());
-  DeleteFileW((*fifoDir + L"\\out").c_str());
+  for (const wchar_t* name : {L"\\in", L"\\out", L"\\ready"}) DeleteFileW((*fifoDir + name).c_str());
   return engine;
 }
 
