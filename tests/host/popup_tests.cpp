@@ -24,9 +24,16 @@ namespace {
 constexpr int kViewX = 10, kViewY = 20, kWidth = 400, kHeight = 300;
 constexpr int kListX = 20, kListY = 54;
 constexpr uint32_t kHighlight = 0xFF0078D7;
-constexpr uint32_t kPage = 0xFFFFFFFF;
 
 LPARAM At(int viewX, int viewY) { return MAKELPARAM(kViewX + viewX, kViewY + viewY); }
+
+// The page's own pixels may come as JPEG: within a few levels.
+bool NearPage(uint32_t pixel) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (((pixel >> shift) & 0xFF) < 0xF6) return false;
+  }
+  return true;
+}
 
 class SelectList : public SharedHost {
  protected:
@@ -36,7 +43,7 @@ class SelectList : public SharedHost {
     m_id = nextId_++;
     ASSERT_TRUE(host_->CreateBrowser(m_id, kViewX, kViewY, kWidth, kHeight));
     ASSERT_TRUE(host_->Load(m_id, TestServer::Get().Url("/select.html")));
-    ASSERT_TRUE(host_->WaitForPixel(m_id, 300, 200, kWidth, kPage));
+    ASSERT_TRUE(WaitForFrame([&] { return NearPage(Pixel(300, 200)); }));
   }
   void TearDown() override { host_->Parent().Send(cmd::CloseBrowser(m_id)); }
 
@@ -88,7 +95,7 @@ TEST_F(SelectList, AForwardedClickShowsTheListOverThePageAndAClickChoosesTheThir
   Click(kListX + 30, first + 2 * rowHeight + rowHeight / 2);
   EXPECT_TRUE(host_->WaitForTitle(m_id, "change gamma"));
   // Closed: the page again where the list was.
-  EXPECT_TRUE(WaitForFrame([&] { return !HighlightedRow() && Pixel(kListX + 3, first) == kPage; }));
+  EXPECT_TRUE(WaitForFrame([&] { return !HighlightedRow() && NearPage(Pixel(kListX + 3, first)); }));
 }
 
 TEST_F(SelectList, ForwardedKeysMoveInTheListAndChoose) {
