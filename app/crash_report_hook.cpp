@@ -26,8 +26,10 @@ CrashReportConfig g_config;
 bool CrashReportProgramFromUninstall(wchar_t (&program)[MAX_PATH]) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  wchar_t value[MAX_PATH] = {};
-  DWORD size = sizeof(value) - sizeof(wchar_t);  // room for a terminator the value may lack
+  // The value may fill all 260 characters (520 bytes) without a
+  // terminator; one more is kept for it.
+  wchar_t value[MAX_PATH + 1] = {};
+  DWORD size = MAX_PATH * sizeof(wchar_t);
   const bool found =
       RegQueryValueExW(key, L"UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
       ERROR_SUCCESS;

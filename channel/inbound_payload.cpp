@@ -1,9 +1,9 @@
 #include "channel/inbound_payload.h"
 
-#include "utils/bounded_text.h"
+#include "utils/bounded_copy.h"
 
-InboundPayload::InboundPayload(const COPYDATASTRUCT& data)
-    : m_data(static_cast<const uint8_t*>(data.lpData)), m_size(data.lpData ? data.cbData : 0) {}
+InboundPayload::InboundPayload(const void* data, size_t size)
+    : m_data(static_cast<const uint8_t*>(data)), m_size(data ? size : 0) {}
 
 int32_t InboundPayload::Int32At(size_t offset) const {
   uint32_t value = 0;
@@ -18,6 +18,13 @@ void InboundPayload::CopyTextAt(size_t offset, char* dst, size_t capacity) const
 
 wchar_t InboundPayload::UnitAt(size_t offset) const {
   return static_cast<wchar_t>(ByteAt(offset) | (ByteAt(offset + 1) << 8));
+}
+
+bool InboundPayload::HoldsWideTextAt(size_t offset) const {
+  for (size_t at = offset; at + 1 < m_size; at += 2) {
+    if (UnitAt(at) == 0) return true;
+  }
+  return false;
 }
 
 std::unique_ptr<wchar_t[]> InboundPayload::WideCopyAt(size_t offset) const {

@@ -4,9 +4,8 @@
 // than a command reads, or none at all; the payload is read as if
 // zero-extended: bytes past cbData read as 0, text without a terminator
 // inside cbData ends at cbData, and a null lpData is an empty payload.
-// Nothing is ever read past cbData.
-
-#include <windows.h>
+// Nothing is ever read past cbData. Pure decoding, without Windows: it is
+// fuzzed natively too (tests/native).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +15,13 @@
 
 class InboundPayload {
  public:
-  explicit InboundPayload(const COPYDATASTRUCT& data);
+  // `data` and `size` as lpData and cbData; null data is an empty payload.
+  InboundPayload(const void* data, size_t size);
+
+  // Whether the parent sent a whole record.
+  bool HoldsRecord() const { return m_size >= sizeof(ChannelRecord); }
+  // Whether a UTF-16 terminator follows `offset` within the payload.
+  bool HoldsWideTextAt(size_t offset) const;
 
   // The little-endian int32 at `offset`.
   int32_t Int32At(size_t offset) const;

@@ -3,11 +3,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "channel/channel_record.h"
+#include "channel/command_admission.h"
 #include "channel/msg_wnd_callback.h"
 #include "include/cef_base.h"
 #include "manager/browser_mgr.h"
@@ -20,7 +21,8 @@
 // A command never runs inside the parent's SendMessageW: the window
 // procedure copies what the command needs into heap blocks, posts one of the
 // WM_CMD_ messages to its own window and returns; the command runs when the
-// main thread's loop delivers the post.
+// main thread's loop delivers the post. The commands waiting for the loop
+// are bounded (command_admission.h); a dropped command is logged.
 class CMsgCenter : public CefBase {
  public:
   CMsgCenter();
@@ -63,8 +65,20 @@ class CMsgCenter : public CefBase {
   // freed and the window is destroyed, so no message reaches a freed center.
   ~CMsgCenter() override;
 
+  // Posts the command with its blocks; false (the blocks freed) when the
+  // post failed.
   template <class WParamBlock, class LParamBlock>
-  void PostCommand(UINT message, WParamBlock wParam, LParamBlock lParam);
+  bool PostCommand(UINT message, WParamBlock wParam, LParamBlock lParam);
+  // Copies and posts one admitted command.
+  void PostFromPayload(ULONG_PTR id, const InboundPayload& payload);
+  // Moves the newest waiting command, when it is a mouse move of the same
+  // browser, to this move's position; false when there is none.
+  bool MergeMove(const InboundPayload& payload);
+  void PostQuit();
+  void CountDropped();
+  template <class T>
+  void HandOver(std::unique_ptr<T>& block);
+  void HandOver(WPARAM) {}
   // The block that one of our own posts carries in `param`; null for a value
   // this center never posted (another process may post anything to the
   // window), which is then neither used nor freed.
@@ -92,9 +106,16 @@ class CMsgCenter : public CefBase {
   // The domain of the account cookies, read from the settings when the
   // center is made, not while it dispatches a record.
   const std::wstring m_accountCookieDomain;
-  // The heap blocks of posted commands that have not been dispatched yet.
-  // Main thread.
-  std::set<WPARAM> m_postedBlocks;
+  // Main thread: the heap blocks of posted commands that have not been
+  // dispatched yet, with their sizes, and their sum.
+  std::map<WPARAM, size_t> m_postedBlocks;
+  WaitingCommands m_waiting;
+  // The record of the newest posted command when it is a mouse move.
+  ChannelRecord* m_newestMove = nullptr;
+  // A CMD_QUIT is posted and not dispatched yet: a second one adds nothing.
+  bool m_quitWaiting = false;
+  // Commands dropped since the last one posted.
+  uint32_t m_dropped = 0;
 
   IMPLEMENT_REFCOUNTING(CMsgCenter);
   DISALLOW_COPY_AND_ASSIGN(CMsgCenter);

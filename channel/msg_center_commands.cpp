@@ -5,7 +5,8 @@
 // over only when PostMessageW succeeded; otherwise they are freed at once.
 // DispatchCommand takes them back and frees them, whether or not a manager
 // is there to run the command. Only blocks that this center posted are
-// taken: any process may post to the window.
+// taken: any process may post to the window. Which commands are posted
+// while others still wait is command_admission.h's.
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "channel/channel_text.h"
 #include "channel/inbound_payload.h"
 #include "channel/msg_center.h"
+#include "utils/log.h"
 
 namespace {
 
@@ -23,14 +25,10 @@ WPARAM AsParam(const std::unique_ptr<T>& block) {
 }
 WPARAM AsParam(WPARAM value) { return value; }
 
-// Called once the post carries the block: from now on the dispatcher owns
-// it, and `posted` knows it.
-template <class T>
-void HandOver(std::unique_ptr<T>& block, std::set<WPARAM>& posted) {
-  posted.insert(AsParam(block));
-  static_cast<void>(block.release());
-}
-void HandOver(WPARAM, std::set<WPARAM>&) {}
+size_t BlockBytes(const std::unique_ptr<char[]>&) { return sizeof(ChannelRecord::text); }
+size_t BlockBytes(const std::unique_ptr<wchar_t[]>& text) { return (wcslen(text.get()) + 1) * sizeof(wchar_t); }
+size_t BlockBytes(const std::unique_ptr<int32_t>&) { return sizeof(int32_t); }
+size_t BlockBytes(const std::unique_ptr<ChannelRecord>&) { return sizeof(ChannelRecord); }
 
 std::unique_ptr<char[]> TextCopy(const InboundPayload& payload) {
   auto text = std::make_unique<char[]>(sizeof(ChannelRecord::text));
@@ -52,43 +50,110 @@ int32_t Far(int32_t start, int32_t extent) {
 
 }  // namespace
 
+// Called once the post carries the block: from now on the dispatcher owns
+// it, and the waiting commands count it.
+template <class T>
+void CMsgCenter::HandOver(std::unique_ptr<T>& block) {
+  const size_t bytes = BlockBytes(block);
+  m_postedBlocks.emplace(AsParam(block), bytes);
+  ++m_waiting.blocks;
+  m_waiting.bytes += bytes;
+  static_cast<void>(block.release());
+}
+
 template <class WParamBlock, class LParamBlock>
-void CMsgCenter::PostCommand(UINT message, WParamBlock wParam, LParamBlock lParam) {
+bool CMsgCenter::PostCommand(UINT message, WParamBlock wParam, LParamBlock lParam) {
   // Without a window the post would go to the thread, where no dispatcher
   // frees the blocks; a failed post never reaches the dispatcher either. In
   // both cases the blocks are freed here, as wParam and lParam go.
-  if (!m_hWnd || !PostMessageW(m_hWnd, message, AsParam(wParam), static_cast<LPARAM>(AsParam(lParam)))) return;
-  HandOver(wParam, m_postedBlocks);
-  HandOver(lParam, m_postedBlocks);
+  if (!m_hWnd || !PostMessageW(m_hWnd, message, AsParam(wParam), static_cast<LPARAM>(AsParam(lParam)))) return false;
+  HandOver(wParam);
+  HandOver(lParam);
+  m_newestMove = nullptr;
+  return true;
 }
 
 template <class T>
 std::unique_ptr<T> CMsgCenter::Claim(WPARAM param) {
-  if (!m_postedBlocks.erase(param)) return nullptr;
+  const auto block = m_postedBlocks.find(param);
+  if (block == m_postedBlocks.end()) return nullptr;
+  --m_waiting.blocks;
+  m_waiting.bytes -= block->second;
+  m_postedBlocks.erase(block);
+  if (param == reinterpret_cast<WPARAM>(m_newestMove)) m_newestMove = nullptr;
   return std::unique_ptr<T>(reinterpret_cast<typename std::unique_ptr<T>::pointer>(param));
 }
 
 LRESULT CMsgCenter::OnCopyData(const COPYDATASTRUCT* data) {
-  const InboundPayload payload(*data);
-  const WPARAM id = data->dwData;
+  const InboundPayload payload(data->lpData, data->cbData);
+  const ULONG_PTR id = data->dwData;
+  if (!IsInboundCommand(id)) return 0;
+  switch (AdmitCommand(ClassOf(id, payload), IsWellFormed(id, payload), m_waiting)) {
+    case Admission::kPost: PostFromPayload(id, payload); break;
+    case Admission::kMergeElsePost:
+      if (!MergeMove(payload)) PostFromPayload(id, payload);
+      break;
+    case Admission::kMergeElseDrop:
+      if (!MergeMove(payload)) CountDropped();
+      break;
+    case Admission::kDrop: CountDropped(); break;
+  }
+  return 0;
+}
+
+void CMsgCenter::PostFromPayload(ULONG_PTR id, const InboundPayload& payload) {
+  if (m_dropped && m_waiting.blocks < kSoftBoundBlocks && m_waiting.bytes < kSoftBoundBytes) {
+    WriteLog(L"Channel: %u commands dropped while the main thread was behind", m_dropped);
+    m_dropped = 0;
+  }
   switch (id) {
-    case CMD_QUIT: PostCommand(WM_CMD_QUIT, WPARAM{0}, WPARAM{0}); break;
+    case CMD_QUIT: PostQuit(); break;
     case CMD_LOAD_URL: PostCommand(WM_CMD_LOAD_URL, TextCopy(payload), IdCell(payload)); break;
     case CMD_SET_ACCOUNT_COOKIES: PostCommand(WM_CMD_SET_ACCOUNT_COOKIES, payload.WideCopyAt(0), WPARAM{0}); break;
     case CMD_CLEAR_COOKIES:
       PostCommand(WM_CMD_CLEAR_COOKIES, payload.WideCopyAt(offsetof(ChannelRecord, text)), WPARAM{0});
       break;
     case CMD_NOTIFY_MOVE: PostCommand(WM_CMD_NOTIFY_MOVE, WPARAM{0}, IdCell(payload)); break;
-    case CMD_CREATE_BROWSER: PostCommand(WM_CMD_CREATE_BROWSER, id, payload.RecordCopy()); break;
+    case CMD_CREATE_BROWSER: PostCommand(WM_CMD_CREATE_BROWSER, WPARAM{id}, payload.RecordCopy()); break;
     case CMD_CLOSE_BROWSER: PostCommand(WM_CMD_CLOSE_BROWSER, IdCell(payload), WPARAM{0}); break;
-    case CMD_INPUT_EVENT: PostCommand(WM_CMD_INPUT_EVENT, id, payload.RecordCopy()); break;
-    case CMD_MOVE_BROWSER: PostCommand(WM_CMD_MOVE_BROWSER, id, payload.RecordCopy()); break;
-    case CMD_RELOAD: PostCommand(WM_CMD_RELOAD, id, payload.RecordCopy()); break;
-    case CMD_SCRIPT_CALLBACK: PostCommand(WM_CMD_SCRIPT_CALLBACK, id, payload.RecordCopy()); break;
+    case CMD_INPUT_EVENT: {
+      std::unique_ptr<ChannelRecord> record = payload.RecordCopy();
+      ChannelRecord* move = record->code == WM_MOUSEMOVE ? record.get() : nullptr;
+      if (PostCommand(WM_CMD_INPUT_EVENT, WPARAM{id}, std::move(record))) m_newestMove = move;
+      break;
+    }
+    case CMD_MOVE_BROWSER: PostCommand(WM_CMD_MOVE_BROWSER, WPARAM{id}, payload.RecordCopy()); break;
+    case CMD_RELOAD: PostCommand(WM_CMD_RELOAD, WPARAM{id}, payload.RecordCopy()); break;
+    case CMD_SCRIPT_CALLBACK: PostCommand(WM_CMD_SCRIPT_CALLBACK, WPARAM{id}, payload.RecordCopy()); break;
     case CMD_GET_COOKIES: PostCommand(WM_CMD_GET_COOKIES, TextCopy(payload), IdCell(payload)); break;
     default: break;
   }
-  return 0;
+}
+
+// One quit waiting is enough. Should even its post fail while the window
+// is there (another process may fill the window's queue), the quit runs at
+// once: it only asks for the cookie flush, whose end quits the loop.
+void CMsgCenter::PostQuit() {
+  if (m_quitWaiting) return;
+  if (PostCommand(WM_CMD_QUIT, WPARAM{0}, WPARAM{0})) {
+    m_quitWaiting = true;
+  } else if (m_browserMgr && IsWindow(m_hWnd)) {
+    m_browserMgr->Quit();
+  }
+}
+
+bool CMsgCenter::MergeMove(const InboundPayload& payload) {
+  if (!m_newestMove || m_newestMove->browserId != payload.Int32At(offsetof(ChannelRecord, browserId))) return false;
+  m_newestMove->param1 = payload.Int32At(offsetof(ChannelRecord, param1));
+  m_newestMove->param2 = payload.Int32At(offsetof(ChannelRecord, param2));
+  return true;
+}
+
+void CMsgCenter::CountDropped() {
+  if (m_dropped++ == 0) {
+    WriteLog(L"Channel: the main thread is behind (%u commands waiting); dropping commands",
+             static_cast<unsigned>(m_waiting.blocks));
+  }
 }
 
 // A post whose blocks are not ours (sent by another process) runs nothing.
@@ -120,6 +185,7 @@ LRESULT CMsgCenter::DispatchCommand(UINT message, WPARAM wParam, LPARAM lParam) 
       if (std::unique_ptr<ChannelRecord> record = Claim<ChannelRecord>(lBlock)) RunRecordCommand(message, *record);
       break;
     case WM_CMD_QUIT:
+      m_quitWaiting = false;
       if (m_browserMgr) m_browserMgr->Quit();
       break;
     default: break;  // 5122, 5123, 5129 and anything above 5135

@@ -1,6 +1,7 @@
 #include "tab/br_render_handler.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 
 #include "channel/channel_record.h"
@@ -15,16 +16,22 @@ constexpr int kBitmapSide = 3200;
 static_assert(static_cast<size_t>(kBitmapSide) * kBitmapSide * 4 == kPixelMemoryBytes);
 
 // Moves the popup right and down into the view and cuts it at the view's
-// right and bottom edges; a popup wholly outside ends with no size.
+// right and bottom edges; a popup wholly outside ends with no size. Edges
+// are summed in 64 bits, so that no size overflows.
 CefRect ClampToView(CefRect popup, int viewWidth, int viewHeight) {
   if (popup.x < 0) popup.x = 0;
   if (popup.y < 0) popup.y = 0;
-  if (popup.x + popup.width > viewWidth) popup.width = viewWidth - popup.x;
-  if (popup.y + popup.height > viewHeight) popup.height = viewHeight - popup.y;
+  if (int64_t{popup.x} + popup.width > viewWidth) popup.width = static_cast<int>(int64_t{viewWidth} - popup.x);
+  if (int64_t{popup.y} + popup.height > viewHeight) popup.height = static_cast<int>(int64_t{viewHeight} - popup.y);
   return popup;
 }
 
-RECT ToRECT(const CefRect& rect) { return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}; }
+// Right and bottom edges past the range of a LONG are cut to it.
+LONG FarEdge(int start, int extent) {
+  return static_cast<LONG>(std::clamp<int64_t>(int64_t{start} + extent, LONG_MIN, LONG_MAX));
+}
+
+RECT ToRECT(const CefRect& rect) { return {rect.x, rect.y, FarEdge(rect.x, rect.width), FarEdge(rect.y, rect.height)}; }
 
 }  // namespace
 

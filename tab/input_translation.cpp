@@ -2,15 +2,25 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "include/wrapper/cef_helpers.h"
 #include "tab/event_flags.h"
 
 namespace {
 
+// `client` less `origin`, in 64 bits and cut to the range of an int: the
+// parent may place the view anywhere, up to the ends of that range.
+int ViewCoordinate(int64_t client, int64_t origin) {
+  return static_cast<int>(std::clamp<int64_t>(client - origin, INT_MIN, INT_MAX));
+}
+
 CefMouseEvent MouseEventAt(const CefRect& view, POINT client, uint32 modifiers) {
   CefMouseEvent event;
-  event.x = client.x - view.x;
-  event.y = client.y - view.y;
+  event.x = ViewCoordinate(client.x, view.x);
+  event.y = ViewCoordinate(client.y, view.y);
   event.modifiers = modifiers;
   return event;
 }

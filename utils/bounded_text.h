@@ -9,6 +9,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "utils/bounded_copy.h"
+
 namespace utils {
 
 template <size_t N>
@@ -39,17 +41,6 @@ inline void WideFromCodePageBounded(wchar_t* dst, size_t capacity, UINT codePage
   int written = MultiByteToWideChar(codePage, 0, src, -1, dst, static_cast<int>(capacity));
   if (written <= 0) dst[0] = L'\0';
   dst[capacity - 1] = L'\0';
-}
-
-// Copies narrow text of at most `srcBytes` bytes (it ends earlier at a NUL)
-// into `dst`, keeping at most `capacity` - 1 bytes and a terminator. Never
-// reads past `srcBytes`, so `src` need not be terminated.
-inline void CopyBoundedFrom(char* dst, size_t capacity, const char* src, size_t srcBytes) {
-  if (capacity == 0) return;
-  size_t length = src ? (srcBytes < capacity - 1 ? srcBytes : capacity - 1) : 0;
-  if (const void* nul = length ? memchr(src, 0, length) : nullptr) length = static_cast<const char*>(nul) - src;
-  if (length) memcpy(dst, src, length);
-  dst[length] = '\0';
 }
 
 // Converts NUL-terminated UTF-16 `src` (null: empty) to code page `codePage`

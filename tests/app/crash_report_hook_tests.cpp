@@ -66,8 +66,10 @@ class CrashReportInstall : public ::testing::Test {
     SetEnvironmentVariableW(L"FAKE_DUMP_MODE", nullptr);
   }
 
+  // The tests' reporters are built into a folder of their own, so that no
+  // "Dump.dll" lies beside the host of the build.
   void InstallReporter(const wchar_t* library = L"Dump.dll") {
-    ASSERT_TRUE(CopyFileTo(BuildDir() + L"\\" + library, bin_ + L"\\Dump.dll"));
+    ASSERT_TRUE(CopyFileTo(BuildDir() + L"\\test-reporters\\" + library, bin_ + L"\\Dump.dll"));
   }
   void InstallReportProgram() { WriteTextFile(root_.path() + L"\\CrashReport.exe", "MZ"); }
   void RegisterUninstall(const std::wstring& command) {
@@ -134,6 +136,9 @@ TEST_F(CrashReportInstall, TheHostHandsItselfOverFirstThing) {
   ExpectRecord(Expected(root_.path() + L"\\CrashReport.exe", L"BrowserHost"));
 }
 
+const std::wstring kLongestUninstall = L"C:\\Games\\" + std::wstring(259 - 13, L'u') + L".exe";
+const std::wstring kTooLongUninstall = L"C:\\Games\\" + std::wstring(260 - 13, L'u') + L".exe";
+
 TEST_F(CrashReportInstall, TakesTheProgramFromTheUninstallRegistration) {
   struct Case {
     const wchar_t* uninstallString;
@@ -142,6 +147,10 @@ TEST_F(CrashReportInstall, TakesTheProgramFromTheUninstallRegistration) {
       {L"C:\\Games\\Zelvio\\uninst.exe", L"C:\\Games\\Zelvio\\CrashReport.exe"},
       // A quoted command line is cut as text: quotes and arguments included.
       {L"\"C:\\Program Files\\Zelvio\\uninst.exe\" /S", L"\"C:\\Program Files\\Zelvio\\CrashReport.exe"},
+      // 259 characters and the terminator fill the 520 bytes read.
+      {kLongestUninstall.c_str(), L"C:\\Games\\CrashReport.exe"},
+      // One more does not fit: no program.
+      {kTooLongUninstall.c_str(), L""},
   };
   InstallReporter();
   for (const Case& c : cases) {

@@ -131,8 +131,9 @@ TEST_F(Browsing, NoSizeFromTheParentEndsTheEngine) {
     host_->Parent().WaitFor(NTF_FRAME_PAINTED, 2000, ForBrowser(14));
   }
   host_->Parent().Send(cmd::MoveBrowser(14, 5, 5, 300, 100));
-  EXPECT_TRUE(host_->WaitForPixel(14, 140, 50, 300, kRed));
-  EXPECT_EQ(host_->Pixel(14, 160, 50, 300), kGreen);
+  // Repainted this often, the opaque page comes as JPEG.
+  EXPECT_TRUE(host_->WaitForColour(14, 140, 50, 300, kRed));
+  EXPECT_TRUE(host_->WaitForColour(14, 160, 50, 300, kGreen));
   EXPECT_TRUE(LoadedWith(host_->Load(14, TestServer::Get().Url("/colors.html")), 1, 200, 0));
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "support/process.h"
@@ -26,33 +25,18 @@ constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
 
 std::string Url(const std::string& path) { return TestServer::Get().Url(path); }
 
-// The pixel of browser `id` at (x, y) in a view `width` wide comes within
-// a few levels of `argb` (a browser repainted often is sent as JPEG).
-bool WaitForColour(HostSession& host, int32_t id, int x, int y, int width, uint32_t argb) {
-  const auto matches = [argb](uint32_t pixel) {
-    for (int shift = 0; shift < 32; shift += 8) {
-      if (std::abs(int((pixel >> shift) & 0xFF) - int((argb >> shift) & 0xFF)) > 8) return false;
-    }
-    return true;
-  };
-  for (ULONGLONG deadline = GetTickCount64() + 30000; GetTickCount64() < deadline; Sleep(50)) {
-    if (matches(host.Pixel(id, x, y, width))) return true;
-  }
-  return false;
-}
-
 // Browser `id` shows the colours page (red top left) at 400 x 300.
 void ShowColours(HostSession& host, int32_t id) {
   ASSERT_TRUE(host.CreateBrowser(id, 0, 0, 400, 300)) << id;
   ASSERT_TRUE(host.Load(id, Url("/colors.html"))) << id;
-  ASSERT_TRUE(WaitForColour(host, id, 100, 75, 400, kRed)) << id;
+  ASSERT_TRUE(host.WaitForColour(id, 100, 75, 400, kRed)) << id;
 }
 
 // Browser `id` shows the halves page (green on the right) at 300 x 100.
 void ShowHalves(HostSession& host, int32_t id) {
   ASSERT_TRUE(host.CreateBrowser(id, 0, 0, 300, 100)) << id;
   ASSERT_TRUE(host.Load(id, Url("/halves.html"))) << id;
-  ASSERT_TRUE(WaitForColour(host, id, 200, 50, 300, kGreen)) << id;
+  ASSERT_TRUE(host.WaitForColour(id, 200, 50, 300, kGreen)) << id;
 }
 
 // After the engine's end, browsers 41 (colours) and 42 (halves) load their
@@ -65,8 +49,8 @@ void ExpectBothBack(HostSession& host) {
     EXPECT_EQ(end->Record().param2, 200) << id;
     EXPECT_TRUE(host.Parent().WaitFor(NTF_FRAME_PAINTED, 30000, ForBrowser(id))) << "no new frame of " << id;
   }
-  EXPECT_TRUE(WaitForColour(host, 41, 100, 75, 400, kRed)) << std::hex << host.Pixel(41, 100, 75, 400);
-  EXPECT_TRUE(WaitForColour(host, 42, 200, 50, 300, kGreen)) << std::hex << host.Pixel(42, 200, 50, 300);
+  EXPECT_TRUE(host.WaitForColour(41, 100, 75, 400, kRed)) << std::hex << host.Pixel(41, 100, 75, 400);
+  EXPECT_TRUE(host.WaitForColour(42, 200, 50, 300, kGreen)) << std::hex << host.Pixel(42, 200, 50, 300);
 }
 
 // An environment variable of this process (and of the hosts it starts)
@@ -173,7 +157,7 @@ TEST(EngineLife, ASecondHostOnTheSameCacheWorksOnATemporaryProfile) {
   ASSERT_TRUE(two.Started());
   ShowHalves(two, 47);
   EXPECT_TRUE(one.Load(46, Url("/halves.html")));
-  EXPECT_TRUE(WaitForColour(one, 46, 300, 50, 400, kGreen));
+  EXPECT_TRUE(one.WaitForColour(46, 300, 50, 400, kGreen));
   EXPECT_NE(second.EngineLogText().find("this run uses a temporary one"), std::string::npos)
       << second.EngineLogText();
   EXPECT_EQ(first.EngineLogText().find("temporary"), std::string::npos) << first.EngineLogText();

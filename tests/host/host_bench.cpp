@@ -6,6 +6,8 @@
 //     Date.now() into its pixels; the parent reads it back from its pixel
 //     memory on NTF_FRAME_PAINTED),
 //   - the host process's CPU time per frame,
+//   - the host's memory while the parent takes no messages, and how soon a
+//     current frame arrives once it takes them again,
 //   - how many CMD_INPUT_EVENT records per second the host takes in (the
 //     parent's SendMessageW returns) and dispatches (a later command's
 //     answer arrives).
@@ -15,6 +17,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "support/process.h"
 #include "support/test_server.h"
 #include "tests/host/host_session.h"
+#include "tests/host/page_stamp.h"
 
 using namespace host_tests;
 using namespace test_parent;
@@ -29,23 +33,6 @@ using namespace test_parent;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-
-double NowUnixMs() {
-  FILETIME now;
-  GetSystemTimePreciseAsFileTime(&now);
-  const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  return static_cast<double>(ticks - 116444736000000000ULL) / 10000.0;
-}
-
-// The Date.now() that the page drew into its top-left squares.
-double StampOf(const PixelMemory& memory) {
-  uint64_t stamp = 0;
-  for (int bit = 0; bit < 48; ++bit) {
-    const uint32_t pixel = memory.PixelAt(bit * 8 + 4, 4, kWidth);
-    if ((pixel & 0xFF) > 0x80) stamp |= uint64_t{1} << bit;
-  }
-  return static_cast<double>(stamp);
-}
 
 std::string ReadText(const std::wstring& path) {
   const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
@@ -98,7 +85,7 @@ void MeasureFrames(HostSession& host, DWORD seconds) {
   const ULONGLONG start = GetTickCount64(), end = start + seconds * 1000;
   while (GetTickCount64() < end) {
     if (!parent.WaitFor(NTF_FRAME_PAINTED, 1000)) continue;
-    ages.push_back(NowUnixMs() - StampOf(memory));
+    ages.push_back(NowUnixMs() - PageStamp(memory, kWidth));
   }
   const double elapsed = (GetTickCount64() - start) / 1000.0;
   const double cpu = CpuMs(parent.Program().Handle(), host.Install().Exe()) - cpuBefore;
@@ -116,6 +103,46 @@ void MeasureFrames(HostSession& host, DWORD seconds) {
   printf("  age of a frame at its notification, ms   median %.1f   p90 %.1f   p99 %.1f\n", Percentile(ages, 0.5),
          Percentile(ages, 0.9), Percentile(ages, 0.99));
   printf("  host CPU per frame, ms                   %7.2f\n", ages.empty() ? 0 : cpu / ages.size());
+}
+
+// The parent stops taking messages for `seconds` while the page animates:
+// the host's memory then, and how soon a current frame reaches the parent
+// once it takes messages again (read at the notification).
+void MeasureStall(HostSession& host, DWORD seconds) {
+  TestParent& parent = host.Parent();
+  const PixelMemory& memory = *parent.PixelMemoryOf(1);
+  std::mutex mutex;
+  double resumed = 0, firstCurrent = 0, age = 0;
+  parent.SetObserver([&](const Received& r) {
+    if (r.id != NTF_FRAME_PAINTED) return;
+    const double now = NowUnixMs(), stamp = PageStamp(memory, kWidth);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (resumed > 0 && firstCurrent == 0 && stamp >= resumed - 1000) {
+      firstCurrent = now - resumed;
+      age = now - stamp;
+    }
+  });
+  const size_t before = host.HostMemory();
+  parent.StopPumping();
+  size_t most = before;
+  for (const ULONGLONG end = GetTickCount64() + seconds * 1000; GetTickCount64() < end; Sleep(250)) {
+    most = std::max(most, host.HostMemory());
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    resumed = NowUnixMs();
+  }
+  parent.ResumePumping();
+  for (const ULONGLONG end = GetTickCount64() + 10000; GetTickCount64() < end; Sleep(10)) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (firstCurrent > 0) break;
+  }
+  parent.SetObserver({});
+  parent.Clear();
+  printf("stalled parent: it takes no messages for %lu s while the page animates\n", seconds);
+  printf("  host memory before, MB                   %7.1f\n", before / 1048576.0);
+  printf("  host memory at most while stalled, MB    %7.1f\n", most / 1048576.0);
+  printf("  first current frame after, ms            %7.0f   (its age %.0f ms)\n", firstCurrent, age);
 }
 
 void MeasureInput(HostSession& host) {
@@ -163,6 +190,7 @@ int main(int argc, char** argv) {
   host.Load(1, testing_support::TestServer::Get().Url("/animated.html"));
   Sleep(2000);  // warm up
   MeasureFrames(host, seconds);
+  MeasureStall(host, seconds);
   printf("while the page animates\n");
   MeasureInput(host);
   host.Load(1, testing_support::TestServer::Get().Url("/colors.html"));

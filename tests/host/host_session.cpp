@@ -1,5 +1,9 @@
 #include "tests/host/host_session.h"
 
+#include <psapi.h>
+
+#include <cstdlib>
+
 #include "support/test_server.h"
 
 namespace host_tests {
@@ -86,6 +90,26 @@ std::vector<HWND> HostSession::DevToolsWindows() {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+bool HostSession::WaitForColour(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs) {
+  const auto within = [argb](uint32_t pixel) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      if (std::abs(int((pixel >> shift) & 0xFF) - int((argb >> shift) & 0xFF)) > 8) return false;
+    }
+    return true;
+  };
+  for (const ULONGLONG deadline = GetTickCount64() + timeoutMs; !within(Pixel(browserId, x, y, width)); Sleep(20)) {
+    if (GetTickCount64() > deadline) return false;
+  }
+  return true;
+}
+
+size_t HostSession::HostMemory() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  if (!GetProcessMemoryInfo(m_parent.Program().Handle(), &counters, sizeof(counters))) return 0;
+  return counters.WorkingSetSize;
 }
 
 std::optional<DWORD> HostSession::Quit(DWORD timeoutMs) {

@@ -38,6 +38,9 @@ class HostSession {
   void Input(int32_t browserId, UINT message, WPARAM wParam, LPARAM lParam);
   // Waits until the pixel at (x, y) of a view `width` wide is `argb`.
   bool WaitForPixel(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs = 10000);
+  // Waits until it comes within a few levels of `argb`: an opaque page
+  // repainted often is sent as JPEG.
+  bool WaitForColour(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs = 30000);
   uint32_t Pixel(int32_t browserId, int x, int y, int width);
 
   // The NTF_COOKIES answer to a CMD_GET_COOKIES of `url` under
@@ -48,6 +51,9 @@ class HostSession {
   // The host's visible top-level windows named "DevTools" and owned by the
   // parent's window.
   std::vector<HWND> DevToolsWindows();
+
+  // The host process's working set in bytes.
+  size_t HostMemory();
 
   // Sends CMD_QUIT and waits for the end: the exit code, or nothing.
   std::optional<DWORD> Quit(DWORD timeoutMs = 20000);

@@ -13,6 +13,12 @@ UINT DestroyMessage() {
   return message;
 }
 
+// Posted to the window to park its thread until ResumePumping.
+UINT StallMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TestParent.StopPumping");
+  return message;
+}
+
 std::chrono::steady_clock::time_point Deadline(DWORD timeoutMs) {
   return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 }
@@ -28,8 +34,11 @@ TestParent::TestParent() {
 
 TestParent::~TestParent() {
   if (m_program.Running()) m_program.Terminate();
+  SetEvent(m_resume);  // a thread still parked goes on
   PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
   m_thread.join();
+  CloseHandle(m_parked);
+  CloseHandle(m_resume);
 }
 
 std::wstring TestParent::WindowArgument() const {
@@ -39,6 +48,23 @@ std::wstring TestParent::WindowArgument() const {
 void TestParent::Show() { ShowWindow(m_window, SW_SHOWNOACTIVATE); }
 
 void TestParent::DestroyWindowNow() { SendMessageW(m_window, DestroyMessage(), 0, 0); }
+
+void TestParent::StopPumping() {
+  PostMessageW(m_window, StallMessage(), 0, 0);
+  WaitForSingleObject(m_parked, INFINITE);
+}
+
+void TestParent::ResumePumping() { SetEvent(m_resume); }
+
+void TestParent::Park() {
+  SetEvent(m_parked);
+  WaitForSingleObject(m_resume, INFINITE);
+}
+
+void TestParent::SetObserver(Observer observer) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_observer = std::move(observer);
+}
 
 bool TestParent::Launch(const std::wstring& exe, const std::vector<std::wstring>& args) {
   std::vector<std::wstring> all{WindowArgument()};
@@ -170,6 +196,10 @@ LRESULT CALLBACK TestParent::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPA
     DestroyWindow(hWnd);
     return 0;
   }
+  if (parent && message == StallMessage()) {
+    parent->Park();
+    return 0;
+  }
   if (message == WM_NCDESTROY) SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
   return DefWindowProcW(hWnd, message, wParam, lParam);
 }
@@ -183,9 +213,15 @@ void TestParent::Record(WPARAM wParam, const COPYDATASTRUCT& data) {
     received.bytes.assign(bytes, bytes + data.cbData);
   }
   received.wParam = wParam;
+  Observer observer;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     received.sequence = ++m_sequence;
+    observer = m_observer;
+  }
+  if (observer) observer(received);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_received.push_back(std::move(received));
     m_receivedTaken.push_back(false);
   }

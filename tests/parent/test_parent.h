@@ -33,6 +33,8 @@ inline constexpr DWORD kDefaultWaitMs = 10000;
 class TestParent {
  public:
   using Match = std::function<bool(const Received&)>;
+  // Sees each WM_COPYDATA on the window's thread while its sender waits.
+  using Observer = std::function<void(const Received&)>;
 
   // The window exists when the constructor returns.
   TestParent();
@@ -48,6 +50,15 @@ class TestParent {
   void Show();
   // Destroys the window on its own thread; the thread and the process go on.
   void DestroyWindowNow();
+  // The window's thread stops taking messages (a parent caught in a long
+  // task or a dialog): whoever sends to the window waits, until
+  // ResumePumping. Returns once the thread has stopped.
+  void StopPumping();
+  void ResumePumping();
+  // Called for every WM_COPYDATA from now on, on the window's thread before
+  // its sender is answered, so that it sees the pixel memory as the
+  // notification found it. An empty one ends the calls.
+  void SetObserver(Observer observer);
 
   // Starts `exe` with WindowArgument() followed by `args`.
   bool Launch(const std::wstring& exe, const std::vector<std::wstring>& args = {});
@@ -89,6 +100,8 @@ class TestParent {
   void Pump(std::promise<HWND>& created);
   void Record(WPARAM wParam, const COPYDATASTRUCT& data);
   void RecordPosted(const MSG& message);
+  // On the window's thread: waits for ResumePumping.
+  void Park();
 
   HWND m_window = nullptr;
   DWORD m_threadId = 0;
@@ -96,6 +109,9 @@ class TestParent {
   HWND m_host = nullptr;
   ChildProcess m_program;
   std::map<int32_t, std::unique_ptr<PixelMemory>> m_pixelMemory;
+  // Auto-reset: the window's thread has parked; it may go on.
+  HANDLE m_parked = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE m_resume = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 
   // Written by the window's thread, read by the test's.
   mutable std::mutex m_mutex;
@@ -105,6 +121,7 @@ class TestParent {
   std::vector<bool> m_receivedTaken;
   std::vector<Posted> m_posted;
   std::vector<bool> m_postedTaken;
+  Observer m_observer;
 };
 
 // A match for WaitFor: the records of browser `browserId`.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,24 @@ TEST_F(InputTranslationTest, EachMessageBecomesItsCefCall) {
     SCOPED_TRACE(c.name);
     KeyState keys(c.keysDown);
     EXPECT_EQ(c.expected, Translate(c.messages));
+  }
+}
+
+// The parent may place the view at the ends of the int range: positions
+// are cut to that range, never wrapped.
+TEST_F(InputTranslationTest, PositionsOfAViewAtTheEndsOfTheRangeAreCutToIt) {
+  const struct {
+    CefRect view;
+    LPARAM at;
+    const char* expected;
+  } cases[] = {
+      {CefRect(INT_MIN, INT_MAX, 10, 10), At(100, -80), "Move 2147483647,-2147483648 mods=0 leave=0"},
+      {CefRect(INT_MAX, INT_MIN, 10, 10), At(-1, 0), "Move -2147483648,2147483647 mods=0 leave=0"},
+      {CefRect(-1, 1, 10, 10), At(-32768, 32767), "Move -32767,32766 mods=0 leave=0"},
+  };
+  for (const auto& c : cases) {
+    lifeSpan->SetViewRect(c.view);
+    EXPECT_EQ(Calls{c.expected}, Translate({{WM_MOUSEMOVE, 0, c.at}})) << c.expected;
   }
 }
 

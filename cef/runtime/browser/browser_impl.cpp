@@ -118,11 +118,21 @@ void BrowserImpl::Start(const CefString& url) {
   PostToThread(TID_UI, [self] { self->FinishStartup(); }, kStartupWaitMs);
 }
 
-void BrowserImpl::ApplySettings() {
+cef_color_t BrowserImpl::BackgroundSetting() const {
   RuntimeContext* context = RuntimeContext::Get();
-  const cef_color_t background = settings_.background_color ? settings_.background_color
-                                 : context                  ? context->Settings().background_color
-                                                            : 0;
+  return settings_.background_color ? settings_.background_color
+         : context                  ? context->Settings().background_color
+                                    : 0;
+}
+
+cef_color_t BrowserImpl::EmptyDocumentColor() const {
+  if (windowInfo_.transparent_painting_enabled) return 0;
+  const cef_color_t background = BackgroundSetting();
+  return background ? background | 0xFF000000 : 0xFFFFFFFF;
+}
+
+void BrowserImpl::ApplySettings() {
+  const cef_color_t background = BackgroundSetting();
   if (windowInfo_.transparent_painting_enabled) {
     Send("Emulation.setDefaultBackgroundColorOverride", {{"color", Color(0)}});
   } else if (background) {

@@ -71,6 +71,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   CefRefPtr<CefClient> Client() const { return client_; }
   const CefWindowInfo& WindowInfo() const { return windowInfo_; }
   const CefBrowserSettings& BrowserSettings() const { return settings_; }
+  // What an empty document shows, as premultiplied 0xAARRGGBB: nothing with
+  // transparent painting, else the background colour (white by default).
+  cef_color_t EmptyDocumentColor() const;
   FrameTree& Frames() { return frames_; }
   PageView& View() { return view_; }
   PageEvents& Events() { return events_; }
@@ -150,6 +153,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void Finish();
   void GoToHistoryOffset(int offset);
   void ApplySettings();
+  // The background colour the settings ask for; 0 when none does.
+  cef_color_t BackgroundSetting() const;
   void NavigateNow(const std::string& frameId, const std::string& url);
   // The developer tools' browser has ended.
   void OnDevToolsClosed(BrowserImpl* devTools);

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/view_metrics.h"
-#include "runtime/frames/base64.h"
-#include "runtime/frames/image_decoder.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -19,7 +18,6 @@ constexpr int kJpegQuality = 90;
 // takes JPEG, and how often it then looks for transparency.
 constexpr int kOpaqueFramesForJpeg = 3;
 constexpr int64_t kProbeIntervalMs = 1000;
-constexpr double kProbeScale = 0.25;
 // A page that shows nothing new after being sized still gets its first
 // frame: when none has come after this long, the screencast is restarted,
 // and again, waiting longer each time (a busy engine may take seconds to
@@ -33,7 +31,8 @@ PageView::PageView(BrowserImpl* browser)
     : browser_(browser), jpeg_(browser->WindowInfo().transparent_painting_enabled == 0) {
   pipeline_ = std::make_unique<cef_frames::FramePipeline>(
       browser->BrowserSettings().windowless_frame_rate,
-      [this](std::shared_ptr<const cef_frames::PaintedFrame> frame) { Deliver(std::move(frame)); });
+      [this](std::shared_ptr<const cef_frames::PaintedFrame> frame) { Deliver(std::move(frame)); },
+      [this](bool opaque) { OnInspected(opaque); });
 }
 
 void PageView::Resize() {
@@ -57,6 +56,7 @@ void PageView::Resize() {
   browser_->Send("Emulation.setDeviceMetricsOverride", std::move(metrics));
   pixelWidth_ = size.pixelWidth;
   pixelHeight_ = size.pixelHeight;
+  if (!emptyPainted_) PaintEmptyDocument();
   Invalidate();
   PaintSoon(kFirstFrameWaitMs);
 }
@@ -83,6 +83,7 @@ void PageView::SetHidden(bool hidden) {
     browser_->Send("Page.stopScreencast", {});
     casting_ = false;
   } else if (!hidden) {
+    if (!emptyPainted_) PaintEmptyDocument();
     Invalidate();
     PaintSoon(kFirstFrameWaitMs);
   }
@@ -155,17 +156,43 @@ void PageView::OnScreencastFrame(Json& params) {
 
 void PageView::Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame) {
   if (stopped_) return;
+  // A frame already on its way takes this one's place and rectangles.
+  if (!mailbox_.Put(std::move(frame))) return;
   CefRefPtr<BrowserImpl> browser = browser_;
-  PostToThread(TID_UI, [this, browser, frame] { Paint(*frame); });
+  PostToThread(TID_UI, [this, browser] { PaintWaiting(); });
 }
 
-void PageView::Paint(const cef_frames::PaintedFrame& frame) {
-  if (stopped_ || hidden_) return;
-  CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
-  if (!render) return;
+void PageView::PaintWaiting() {
+  const cef_frames::FrameMailbox::Waiting waiting = mailbox_.Take();
+  if (!waiting.frame || !Paint(*waiting.frame, waiting.dirty)) return;
   ++paints_;
-  render->OnPaint(browser_, PET_VIEW, frame.dirty, frame.bgra.data(), frame.width, frame.height);
-  ChooseFormat(frame.opaque);
+  ChooseFormat(waiting.frame->opaque);
+}
+
+// Posted, as every paint is; it comes before any frame of the engine,
+// whose screencast starts only after this.
+void PageView::PaintEmptyDocument() {
+  CefRefPtr<BrowserImpl> browser = browser_;
+  PostToThread(TID_UI, [this, browser] {
+    if (emptyPainted_ || paints_ > 0 || !Showing()) return;
+    cef_frames::PaintedFrame empty;
+    empty.width = pixelWidth_;
+    empty.height = pixelHeight_;
+    empty.bgra.resize(static_cast<size_t>(empty.width) * empty.height * 4);
+    const cef_color_t color = browser_->EmptyDocumentColor();
+    for (size_t i = 0; color && i < empty.bgra.size(); i += 4) std::memcpy(&empty.bgra[i], &color, 4);
+    emptyPainted_ = Paint(empty, {cef_frames::Rect(0, 0, empty.width, empty.height)});
+  });
+}
+
+bool PageView::Paint(const cef_frames::PaintedFrame& frame, const std::vector<cef_frames::Rect>& dirty) {
+  // A frame of the size before a resize is not shown; the new size's first
+  // frame is whole.
+  if (stopped_ || hidden_ || frame.width != pixelWidth_ || frame.height != pixelHeight_) return false;
+  CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
+  if (!render) return false;
+  render->OnPaint(browser_, PET_VIEW, dirty, frame.bgra.data(), frame.width, frame.height);
+  return true;
 }
 
 void PageView::ChooseFormat(bool opaqueFrame) {
@@ -188,26 +215,23 @@ void PageView::ProbeTransparency() {
           probing_ = false;
           return;
         }
-        const float scale = scale_;
-        Json clip = {{"x", scrollX_},
-                     {"y", scrollY_},
-                     {"width", pixelWidth_ / scale},
-                     {"height", pixelHeight_ / scale},
-                     {"scale", kProbeScale}};
-        browser_->Send("Page.captureScreenshot",
-                       {{"format", "png"}, {"clip", clip}, {"fromSurface", true}, {"optimizeForSpeed", true}},
+        // The view as it is, without a clip: a clip (or a scale) makes the
+        // engine re-lay the page out for the shot, and a screencast frame
+        // taken meanwhile shows the page shrunk into a corner. Decoded
+        // beside the frames, not on the reader thread.
+        browser_->Send("Page.captureScreenshot", {{"format", "png"}, {"fromSurface", true}, {"optimizeForSpeed", true}},
                        [this, browser](const DevToolsReply& reply) {
-                         // Decoded here: a quarter-size image costs little.
-                         std::vector<uint8_t> bytes;
-                         cef_frames::PaintedFrame image;
-                         const bool decoded = reply.ok &&
-                                              cef_frames::DecodeBase64(reply.result.value("data", std::string()), bytes) &&
-                                              cef_frames::DecodeImage(bytes, image);
-                         const bool opaque = !decoded || image.opaque;
-                         PostToThread(TID_UI, [this, browser, opaque] { OnProbe(opaque); });
+                         if (reply.ok) return pipeline_->Inspect(reply.result.value("data", std::string()));
+                         PostToThread(TID_UI, [this, browser] { OnProbe(true); });
                        });
       },
       kProbeIntervalMs);
+}
+
+void PageView::OnInspected(bool opaque) {
+  if (stopped_) return;
+  CefRefPtr<BrowserImpl> browser = browser_;
+  PostToThread(TID_UI, [this, browser, opaque] { OnProbe(opaque); });
 }
 
 void PageView::OnProbe(bool opaque) {

@@ -6,6 +6,7 @@
 
 #include "include/internal/cef_types_wrappers.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/frames/frame_mailbox.h"
 #include "runtime/frames/frame_pipeline.h"
 
 namespace cef_runtime {
@@ -18,8 +19,15 @@ class BrowserImpl;
 // quality keeps their pixels visibly the same at a fraction of PNG's cost
 // to the engine) and PNG where the page may be transparent. A browser with
 // transparent painting starts with PNG; once its frames have been opaque
-// for a while it takes JPEG, and a small PNG screenshot every second tells
-// when the page has become transparent again.
+// for a while it takes JPEG, and a PNG screenshot of the view every second
+// tells when the page has become transparent again.
+//
+// The first frame of a browser is its empty document at the view size,
+// painted when the view first has a size, before any page can show. The
+// engine's frames follow it; at most one of them waits for TID_UI (the
+// newest, with everything that changed since the last paint), so a
+// painting thread held up for minutes costs no memory and then paints the
+// current picture at once.
 class PageView {
  public:
   explicit PageView(BrowserImpl* browser);
@@ -48,13 +56,21 @@ class PageView {
   // Sized, not hidden and not stopped: frames are wanted.
   bool Showing() const;
   void StartScreencast();
+  // On the pipeline's delivery thread.
   void Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame);
-  void Paint(const cef_frames::PaintedFrame& frame);
+  // On TID_UI: the frame waiting in the mailbox, if any.
+  void PaintWaiting();
+  void PaintEmptyDocument();
+  // False when nothing was painted: stopped, hidden, no render handler, or
+  // a frame of another size than the view's.
+  bool Paint(const cef_frames::PaintedFrame& frame, const std::vector<cef_frames::Rect>& dirty);
   // Makes sure that a frame is painted: restarts the screencast when none
   // has come after `waitMs`, and again, waiting longer each time.
   void PaintSoon(int64_t waitMs);
   void ChooseFormat(bool opaqueFrame);
   void ProbeTransparency();
+  // On a worker of the pipeline: the probe's image is decoded.
+  void OnInspected(bool opaque);
   void OnProbe(bool opaque);
 
   BrowserImpl* const browser_;
@@ -73,9 +89,10 @@ class PageView {
   bool jpeg_ = false;      // the screencast's format
   int opaqueFrames_ = 0;   // opaque PNG frames in a row
   bool probing_ = false;   // a probe is on its way
-  double scrollX_ = 0;
-  double scrollY_ = 0;
-  uint64_t paints_ = 0;
+  uint64_t paints_ = 0;       // of the engine's frames
+  bool emptyPainted_ = false;  // the first frame: the empty document
+  // Thread-safe: from the delivery thread to TID_UI.
+  cef_frames::FrameMailbox mailbox_;
   // Last, so that it stops before the fields it uses go.
   std::unique_ptr<cef_frames::FramePipeline> pipeline_;
 };

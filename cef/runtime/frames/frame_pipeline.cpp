@@ -23,6 +23,10 @@ constexpr unsigned kMaxWorkers = 4;
 // consumer may still hold.
 constexpr size_t kBuffersBesideWorkers = 4;
 
+// Frames sent out of order are a frame or two apart; a timestamp further
+// back than this is the engine's clock set back, and taken as it comes.
+constexpr double kLongestReorderSeconds = 1.0;
+
 unsigned WorkerCount() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
 }
@@ -39,8 +43,9 @@ std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded, FrameBuff
 
 }  // namespace
 
-FramePipeline::FramePipeline(int maxFramesPerSecond, Deliver deliver)
+FramePipeline::FramePipeline(int maxFramesPerSecond, Deliver deliver, Inspected inspected)
     : deliver_(std::move(deliver)),
+      inspected_(std::move(inspected)),
       worker_count_(WorkerCount()),
       pool_(FrameBufferPool::Create(worker_count_ + kBuffersBesideWorkers)),
       limiter_(maxFramesPerSecond > 0 ? maxFramesPerSecond : kDefaultFramesPerSecond) {
@@ -63,12 +68,31 @@ void FramePipeline::Push(EncodedFrame frame) {
   std::lock_guard lock(mutex_);
   ++counters_.pushed;
   if (frame.width > 0 && frame.height > 0 && !FitsView(frame.width, frame.height)) return;
+  if (!InOrder(frame.timestamp)) {
+    ++counters_.outOfOrder;
+    return;
+  }
   pending_.push_back(std::move(frame));
   // Frames that came together (the engine's pipe stalled) are each decoded
   // while workers are idle; beyond that the pipeline is behind, and only
   // the newest waiting frames are kept.
   KeepNewestPending(std::max<size_t>(1, worker_count_ - decoding_.size()));
   work_changed_.notify_all();
+}
+
+void FramePipeline::Inspect(std::string base64) {
+  std::lock_guard lock(mutex_);
+  inspection_ = std::move(base64);
+  work_changed_.notify_all();
+}
+
+void FramePipeline::InspectWaiting(std::unique_lock<std::mutex>& lock, std::vector<uint8_t>& bytes) {
+  const std::string base64 = std::exchange(inspection_, std::string());
+  lock.unlock();
+  PaintedFrame image;
+  const bool opaque = !DecodeBase64(base64, bytes) || !DecodeImage(bytes, image) || image.opaque;
+  if (inspected_) inspected_(opaque);
+  lock.lock();
 }
 
 void FramePipeline::Reset(int width, int height) {
@@ -95,6 +119,14 @@ bool FramePipeline::FitsView(int width, int height) const {
          (width == view_width_ && height == view_height_);
 }
 
+bool FramePipeline::InOrder(double timestamp) {
+  // Frames without a timestamp (0) cannot be placed: they are taken.
+  if (timestamp <= 0) return true;
+  if (timestamp < newest_timestamp_ && newest_timestamp_ - timestamp <= kLongestReorderSeconds) return false;
+  newest_timestamp_ = timestamp;
+  return true;
+}
+
 void FramePipeline::KeepNewestPending(size_t count) {
   while (pending_.size() > count) pending_.pop_front();
 }
@@ -118,6 +150,10 @@ void FramePipeline::DecodeLoop() {
   std::vector<uint8_t> bytes;
   std::unique_lock lock(mutex_);
   while (!stopping_) {
+    if (!inspection_.empty()) {
+      InspectWaiting(lock, bytes);
+      continue;
+    }
     Clock::time_point wake;
     if (!MayStartDecode(Clock::now(), wake)) {
       if (wake == Clock::time_point::max()) work_changed_.wait(lock);

@@ -29,21 +29,28 @@ namespace cef_frames {
 // delivery is replaced by a newer one. Frames that change nothing are
 // not delivered. Decoding starts just in time for the frame's delivery slot,
 // so that frames the rate limit would drop are not decoded either.
+//
+// The engine encodes its frames side by side and may send one before an
+// older one; a frame whose timestamp is older than that of a frame already
+// taken in is dropped, so that the view never steps back.
 class FramePipeline {
  public:
   using Deliver = std::function<void(std::shared_ptr<const PaintedFrame>)>;
+  // Whether an image given to Inspect is opaque.
+  using Inspected = std::function<void(bool opaque)>;
 
   // What happened to the frames so far.
   struct Counters {
     uint64_t pushed = 0;
     uint64_t decoded = 0;  // decoded successfully, delivered or not
     uint64_t failed = 0;   // not a readable PNG or JPEG in base64
+    uint64_t outOfOrder = 0;  // older than a frame taken in before it
     uint64_t delivered = 0;
   };
 
-  // maxFramesPerSecond 0 means 30, the framework's default. `deliver` must
-  // not destroy the pipeline.
-  FramePipeline(int maxFramesPerSecond, Deliver deliver);
+  // maxFramesPerSecond 0 means 30, the framework's default. `deliver` and
+  // `inspected` must not destroy the pipeline.
+  FramePipeline(int maxFramesPerSecond, Deliver deliver, Inspected inspected = {});
   // Stops the threads; frames being decoded are finished and dropped, a
   // delivery in progress is waited for, none follows.
   ~FramePipeline();
@@ -52,6 +59,11 @@ class FramePipeline {
 
   // Any thread; takes a lock only briefly, never waits for decoding.
   void Push(EncodedFrame frame);
+  // Any thread: decodes `base64` (a PNG or a JPEG) on a worker, before any
+  // frame waiting, and tells `inspected` there whether it is opaque (one that
+  // does not decode counts as opaque). A newer image replaces one not taken
+  // yet; none is inspected once the pipeline stops.
+  void Inspect(std::string base64);
   // Any thread. The view is now width x height: frames of another size are
   // dropped from now on (none is when a size is 0), and the next delivered
   // frame is whole.
@@ -77,11 +89,19 @@ class FramePipeline {
   // The sequence of the frame the delivery thread takes next; 0 for none.
   uint64_t NextToDeliver(Clock::time_point now) const;
   bool FitsView(int width, int height) const;
+  // False for a frame older than the newest one taken in; otherwise takes
+  // the frame's timestamp as the newest.
+  bool InOrder(double timestamp);
   // Fills frame.dirty against previous_; false when nothing changed.
   bool FindChanges(PaintedFrame& frame, bool whole) const;
 
+  // On a worker, with the lock held: decodes the image waiting for Inspect,
+  // without the lock, and reports it.
+  void InspectWaiting(std::unique_lock<std::mutex>& lock, std::vector<uint8_t>& bytes);
+
   // Set at construction, then only read.
   const Deliver deliver_;
+  const Inspected inspected_;
   const unsigned worker_count_;
   // Thread-safe; shared with the frames it handed out.
   const std::shared_ptr<FrameBufferPool> pool_;
@@ -92,12 +112,14 @@ class FramePipeline {
   std::condition_variable ready_changed_;  // the delivery thread waits on it
   bool stopping_ = false;
   std::deque<EncodedFrame> pending_;     // frames no worker has taken, oldest first
+  std::string inspection_;               // the image for Inspect; empty: none
   std::vector<uint64_t> decoding_;       // sequences of the frames being decoded
   // Decoded frames not yet delivered, by sequence. One goes out only when
   // no older frame is still being decoded, so that frames decoded side by
   // side keep their order and none is lost for finishing last.
   DecodedFrames decoded_;
   uint64_t newest_taken_ = 0;  // sequence of the newest frame taken for delivery
+  double newest_timestamp_ = 0;  // of the frames taken in
   int view_width_ = 0;
   int view_height_ = 0;
   bool whole_next_ = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "support/engine_session.h"
 #include "support/test_client.h"
@@ -41,6 +42,57 @@ TEST(PaintTest, ATransparentPageKeepsItsAlphaPremultiplied) {
   EXPECT_EQ(0u, client->Pixel(300, 250));
   EXPECT_TRUE(client->AllOnExpectedThread());
   EXPECT_EQ(0, client->Count("PaintOffThread"));
+  CloseTestBrowser(client, browser);
+}
+
+bool AllPixelsAre(const std::vector<uint8_t>& bgra, uint32_t argb) {
+  for (size_t i = 0; i < bgra.size(); i += 4) {
+    uint32_t pixel;
+    std::memcpy(&pixel, &bgra[i], 4);
+    if (pixel != argb) return false;
+  }
+  return !bgra.empty();
+}
+
+// The first frame is the empty document at the view size, before the page
+// can show: a still page that shows at once is still a paint of its own,
+// the second, in either kind of painting.
+TEST(PaintTest, TheFirstFrameIsTheEmptyDocumentAndAStillPageFollowsIt) {
+  const struct {
+    bool transparent;
+    uint32_t empty;
+  } cases[] = {{true, 0}, {false, 0xFFFFFFFF}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.transparent);
+    CefRefPtr<TestClient> client = new TestClient();
+    CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/opaque.html"), c.transparent);
+    ASSERT_TRUE(WaitForPixel(*client, 50, 50, 0xFFFF0000, 8)) << std::hex << client->Pixel(50, 50);
+    ASSERT_GE(client->paints, 2);
+    EXPECT_EQ(std::vector<CefRect>{CefRect(0, 0, 400, 300)}, client->dirtyHistory[0]);
+    EXPECT_TRUE(AllPixelsAre(client->firstFrame, c.empty));
+    CloseTestBrowser(client, browser);
+  }
+}
+
+// A painting thread held up for seconds while the page animates: then one
+// frame, the current one, with every rectangle that changed meanwhile, and
+// no backlog of the frames it missed.
+TEST(PaintTest, AHeldUpPaintGetsTheNewestFrameWithEverythingThatChanged) {
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/moving.html"), true);
+  ASSERT_TRUE(PumpUntil([&] { return client->paints >= 5; }));
+  const unsigned kHoldMs = 2000;
+  client->holdNextPaintMs = kHoldMs;
+  const int before = client->paints;
+  ASSERT_TRUE(PumpUntil([&] { return client->holdNextPaintMs == 0 && client->paints > before + 1; }));
+  const unsigned long long released = client->paintTicks[before] + kHoldMs;
+  PumpFor(300);
+  // The page moves 20 times a second: 300 ms hold some 6 paints, and the
+  // 40 frames the engine sent while the thread was held are not among them.
+  int soon = 0;
+  for (unsigned long long tick : client->paintTicks) soon += tick >= released && tick < released + 300;
+  EXPECT_LE(soon, 15);
+  EXPECT_TRUE(client->composed == client->pixels) << "the dirty rectangles missed a change";
   CloseTestBrowser(client, browser);
 }
 

@@ -239,6 +239,54 @@ TEST_F(FramePipelineTest, LimitsTheFrameRate) {
   }
 }
 
+// The engine may send a frame before an older one: the older is dropped, so
+// the view never steps back; a clock set back is followed, and frames
+// without a timestamp are taken as they come.
+TEST_F(FramePipelineTest, DropsFramesOlderThanOneTakenInBefore) {
+  const struct {
+    double timestamp;
+    bool delivered;
+  } frames[] = {{100.000, true}, {100.050, true}, {100.033, false}, {100.050, true},
+                {100.100, true}, {0, true},       {100.083, false}, {90.000, true}, {90.017, true}};
+  FramePipeline pipeline(1000, Recorder());
+  std::vector<int> expected;
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    const int number = int(i) + 1;
+    pipeline.Push({uint64_t(number), Base64(EncodePng(Numbered(number, 64, 48))), 64, 48, frames[i].timestamp});
+    if (frames[i].delivered) expected.push_back(number);
+    // One at a time, so that none is replaced by the next while it waits.
+    ASSERT_TRUE(WaitUntil([&] {
+      const FramePipeline::Counters c = pipeline.GetCounters();
+      return c.delivered == expected.size() && c.outOfOrder == i + 1 - expected.size();
+    })) << "frame " << number;
+  }
+  std::vector<int> delivered;
+  for (size_t i = 0; i < FrameCount(); ++i) delivered.push_back(NumberOf(*Frame(i)));
+  EXPECT_EQ(delivered, expected);
+}
+
+// An image to inspect is decoded beside the frames, which go on.
+TEST_F(FramePipelineTest, InspectsAnImageBesideTheFrames) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<bool> inspected;
+  FramePipeline pipeline(60, Recorder(), [&](bool opaque) {
+    std::lock_guard lock(mutex);
+    inspected.push_back(opaque);
+    changed.notify_all();
+  });
+  const std::string images[] = {Base64(EncodePng(Image(64, 48, 0x80FF0000))), Base64(EncodePng(Image(64, 48, 0xFF00FF00))),
+                                Base64(EncodeJpeg(Image(64, 48, 0xFF0000FF), 90)), "not an image"};
+  for (size_t i = 0; i < std::size(images); ++i) {
+    pipeline.Inspect(images[i]);
+    pipeline.Push(Png(i + 1, Numbered(int(i) + 1, 64, 48)));
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return inspected.size() == i + 1; })) << i;
+  }
+  EXPECT_EQ(inspected, (std::vector<bool>{false, true, true, true}));
+  EXPECT_TRUE(WaitForFrames(std::size(images)));
+}
+
 TEST_F(FramePipelineTest, SkipsCorruptFramesAndGoesOn) {
   FramePipeline pipeline(60, Recorder());
   pipeline.Push(Png(1, Numbered(1, 64, 48)));

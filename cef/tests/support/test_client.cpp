@@ -1,6 +1,8 @@
 #include "support/test_client.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "support/engine_session.h"
 
@@ -101,11 +103,25 @@ void TestClient::OnPaint(CefRefPtr<CefBrowser>, PaintElementType type, const Rec
     return;
   }
   ++paints;
+  paintTicks.push_back(GetTickCount64());
+  const bool resized = width != frameWidth || height != frameHeight;
   frameWidth = width;
   frameHeight = height;
-  pixels.assign(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + width * height * 4);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  pixels.assign(bytes, bytes + width * height * 4);
+  if (paints == 1) firstFrame = pixels;
+  if (resized) composed = pixels;
+  for (const CefRect& rect : dirtyRects) {
+    const int left = std::clamp(rect.x, 0, width), right = std::clamp(rect.x + rect.width, left, width);
+    const int top = std::clamp(rect.y, 0, height), bottom = std::clamp(rect.y + rect.height, top, height);
+    for (int y = top; y < bottom; ++y) {
+      const size_t at = (static_cast<size_t>(y) * width + left) * 4;
+      std::copy_n(bytes + at, static_cast<size_t>(right - left) * 4, composed.begin() + at);
+    }
+  }
   dirtyHistory.push_back(dirtyRects);
   sizeHistory.push_back(CefSize(width, height));
+  if (holdNextPaintMs) Sleep(std::exchange(holdNextPaintMs, 0u));
 }
 
 void TestClient::OnCursorChange(CefRefPtr<CefBrowser>, CefCursorHandle cursor, CursorType type, const CefCursorInfo&) {

@@ -86,6 +86,7 @@ class TestClient : public CefClient,
   bool clearMenus = false;
   int addMenuCommand = 0;
   bool handleMenuCommands = false;  // OnContextMenuCommand answers true
+  unsigned holdNextPaintMs = 0;  // the next OnPaint keeps TID_UI this long
 
   // What the handlers saw on TID_UI.
   std::vector<Event> events;
@@ -95,6 +96,11 @@ class TestClient : public CefClient,
   bool insideCreateCall = false;
   std::string title;
   std::vector<uint8_t> pixels;  // the newest frame, BGRA
+  std::vector<uint8_t> firstFrame;  // the first one
+  // The frames as an application that copies only the dirty rectangles
+  // has them (the whole frame when its size changes).
+  std::vector<uint8_t> composed;
+  std::vector<unsigned long long> paintTicks;  // GetTickCount64 at each paint
   int frameWidth = 0;
   int frameHeight = 0;
   int paints = 0;
