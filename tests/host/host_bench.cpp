@@ -85,7 +85,7 @@ void MeasureFrames(HostSession& host, DWORD seconds) {
   const ULONGLONG start = GetTickCount64(), end = start + seconds * 1000;
   while (GetTickCount64() < end) {
     if (!parent.WaitFor(NTF_FRAME_PAINTED, 1000)) continue;
-    ages.push_back(NowUnixMs() - PageStamp(memory, kWidth));
+    ages.push_back(UnixMsNow() - PageStamp(memory, kWidth));
   }
   const double elapsed = (GetTickCount64() - start) / 1000.0;
   const double cpu = CpuMs(parent.Program().Handle(), host.Install().Exe()) - cpuBefore;
@@ -115,7 +115,7 @@ void MeasureStall(HostSession& host, DWORD seconds) {
   double resumed = 0, firstCurrent = 0, age = 0;
   parent.SetObserver([&](const Received& r) {
     if (r.id != NTF_FRAME_PAINTED) return;
-    const double now = NowUnixMs(), stamp = PageStamp(memory, kWidth);
+    const double now = UnixMsNow(), stamp = PageStamp(memory, kWidth);
     std::lock_guard<std::mutex> lock(mutex);
     if (resumed > 0 && firstCurrent == 0 && stamp >= resumed - 1000) {
       firstCurrent = now - resumed;
@@ -130,7 +130,7 @@ void MeasureStall(HostSession& host, DWORD seconds) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex);
-    resumed = NowUnixMs();
+    resumed = UnixMsNow();
   }
   parent.ResumePumping();
   for (const ULONGLONG end = GetTickCount64() + 10000; GetTickCount64() < end; Sleep(10)) {

@@ -18,6 +18,7 @@
 #include "runtime/devtools/devtools_relay.h"
 #include "runtime/engine/devtools_connection.h"
 #include "runtime/windows/windowed_host.h"
+#include "runtime/v8/page_scripts.h"
 
 namespace cef_runtime {
 
@@ -61,6 +62,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void OnWindowDestroyed();
   // On the reader thread.
   void OnEngineEvent(const std::string& method, Json& params);
+  // An event of the session of one of the page's frames that the engine
+  // runs in a process of its own.
+  void OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params);
   void OnPopupAttached(const std::string& targetId);
 
   // Sends a command to this browser's page; `onReply` runs on the reader
@@ -90,6 +94,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // On TID_UI: the first empty document has settled.
   bool StartupDone() const { return startupDone_; }
   void FinishStartup();
+  // On TID_UI: new documents start with what the render side installs.
+  void OnScriptsReady();
   // Called by PageEvents with the engine's answer.
   void SetHistoryState(bool canGoBack, bool canGoForward);
   // The first entry of the engine's history that is the application's:
@@ -159,6 +165,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // The developer tools' browser has ended.
   void OnDevToolsClosed(BrowserImpl* devTools);
   void BringForward();
+  void RunWaitingNavigation();
 
   const int identifier_;
   // Guards the page's ids, which a new engine changes.
@@ -176,6 +183,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // settled, and the navigation that waited for it.
   bool closeRequested_ = false;
   bool startupDone_ = false;
+  bool scriptsReady_ = false;
   bool pageLost_ = false;  // the engine ended and no new page came yet
   std::optional<std::pair<std::string, CefString>> waitingNavigation_;
   // Guards the history state, which the engine's answers set and any
@@ -190,6 +198,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   PageInput input_;
   PopupOpener popups_;
   PageFeatures features_;
+  PageScripts scripts_;
   // TID_UI: a windowed browser's windows; the developer tools of this
   // browser while they are open; in the developer tools' own browser, the
   // relay to the page they inspect.
