@@ -148,8 +148,6 @@ void PageView::OnScreencastFrame(Json& params) {
   CefRefPtr<BrowserImpl> browser = browser_;
   PostToThread(TID_UI, [this, browser, scrollX, scrollY] {
     if (stopped_) return;
-    scrollX_ = scrollX;
-    scrollY_ = scrollY;
     if (auto render = browser_->RenderHandler()) render->OnScrollOffsetChanged(browser_, scrollX, scrollY);
   });
 }
