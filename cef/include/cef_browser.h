@@ -50,8 +50,9 @@ class CefBrowserHost : public virtual CefBase {
   static bool CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                             const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> request_context);
   // On TID_UI. Calls OnAfterCreated before it returns; null when the
-  // browser cannot be created (a windowed CefWindowInfo, no engine, a
-  // windowless one without windowless_rendering_enabled in CefSettings).
+  // browser cannot be created (no engine, a windowless one without
+  // windowless_rendering_enabled in CefSettings, a windowed one whose
+  // window cannot be made).
   static CefRefPtr<CefBrowser> CreateBrowserSync(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                                  const CefString& url, const CefBrowserSettings& settings,
                                                  CefRefPtr<CefRequestContext> request_context);
@@ -61,13 +62,23 @@ class CefBrowserHost : public virtual CefBase {
   // may keep it open.
   virtual void CloseBrowser(bool force_close) = 0;
   virtual void SetFocus(bool focus) = 0;
-  // For a windowless browser: the parent window it was created with.
+  // A windowed browser's own window (a child of the parent it was created
+  // with, or the top-level window CefWindowInfo asked for); for a
+  // windowless browser the parent window it was created with.
   virtual CefWindowHandle GetWindowHandle() = 0;
   virtual CefRefPtr<CefClient> GetClient() = 0;
   virtual CefRefPtr<CefRequestContext> GetRequestContext() = 0;
-  // Not in this layer yet: logs that and does nothing.
+  // Opens the engine's developer tools for this browser's page in a
+  // browser of their own, made with `windowInfo` (a windowed popup, or
+  // windowless), `client` and `settings` and told to the client's
+  // OnAfterCreated. A non-zero `inspect_element_at` (view coordinates)
+  // selects the element there. When the tools are open already, they are
+  // brought forward (and the element inspected). They close with this
+  // browser.
   virtual void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                             const CefBrowserSettings& settings, const CefPoint& inspect_element_at) = 0;
+  virtual void CloseDevTools() = 0;
+  // False for a windowed browser, which paints into its own window.
   virtual bool IsWindowRenderingDisabled() = 0;
   // The render handler's GetViewRect and GetScreenInfo are asked again and
   // the page takes that size.
@@ -87,4 +98,20 @@ class CefBrowserHost : public virtual CefBase {
   virtual void SendFocusEvent(bool setFocus) = 0;
   virtual void SendCaptureLostEvent() = 0;
   virtual void NotifyMoveOrResizeStarted() = 0;
+
+  // A text input method's composition, for the focused editable element:
+  // `text` replaces the current composition (and `replacement_range` of
+  // the element's text, when valid), `selection_range` is the caret or
+  // selection within it. The engine draws its own underline: `underlines`
+  // are not used. CefRenderHandler::OnImeCompositionRangeChanged follows.
+  virtual void ImeSetComposition(const CefString& text, const std::vector<CefCompositionUnderline>& underlines,
+                                 const CefRange& replacement_range, const CefRange& selection_range) = 0;
+  // Ends the composition with `text` (replacing `replacement_range` when
+  // valid). The caret stands after the text: `relative_cursor_pos` is not
+  // used.
+  virtual void ImeCommitText(const CefString& text, const CefRange& replacement_range, int relative_cursor_pos) = 0;
+  // Keeps the composition's text as typed text.
+  virtual void ImeFinishComposingText(bool keep_selection) = 0;
+  // Removes the composition's text.
+  virtual void ImeCancelComposition() = 0;
 };

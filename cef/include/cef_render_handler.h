@@ -10,7 +10,10 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-// The view of a windowless browser. Every method runs on TID_UI.
+// The view of a windowless browser. Every method runs on TID_UI. Popup
+// widgets (the list of a <select>, a context menu) are painted apart:
+// OnPopupShow(true), OnPopupSize with their place in the view, then
+// OnPaint(PET_POPUP) whenever they change, and OnPopupShow(false).
 class CefRenderHandler : public virtual CefBase {
  public:
   typedef cef_cursor_type_t CursorType;
@@ -46,6 +49,11 @@ class CefRenderHandler : public virtual CefBase {
   }
   virtual void UpdateDragCursor(CefRefPtr<CefBrowser> browser, DragOperation operation) {}
   virtual void OnScrollOffsetChanged(CefRefPtr<CefBrowser> browser, double x, double y) {}
+  // The composition of a text input method has changed: its range in the
+  // element's text and the bounds of each of its characters in view
+  // coordinates (empty when the composition has ended).
+  virtual void OnImeCompositionRangeChanged(CefRefPtr<CefBrowser> browser, const CefRange& selected_range,
+                                            const RectList& character_bounds) {}
 };
 
 #pragma GCC diagnostic pop

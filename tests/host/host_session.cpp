@@ -69,6 +69,29 @@ std::optional<std::string> HostSession::CookiesOf(int32_t requestId, const std::
   return answer->Text();
 }
 
+std::vector<HWND> HostSession::DevToolsWindows() {
+  struct Search {
+    HWND owner;
+    DWORD process;
+    std::vector<HWND> found;
+  } search{m_parent.Window(), m_parent.Program().Id(), {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t name[16] = {};
+        GetWindowTextW(window, name, 16);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == s->process && GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window) &&
+            std::wstring(name) == L"DevTools") {
+          s->found.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 bool HostSession::WaitForColour(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs) {
   const auto within = [argb](uint32_t pixel) {
     for (int shift = 0; shift < 32; shift += 8) {

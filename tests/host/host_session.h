@@ -48,6 +48,10 @@ class HostSession {
   // URL without cookies).
   std::optional<std::string> CookiesOf(int32_t requestId, const std::string& url, DWORD timeoutMs = 5000);
 
+  // The host's visible top-level windows named "DevTools" and owned by the
+  // parent's window.
+  std::vector<HWND> DevToolsWindows();
+
   // The host process's working set in bytes.
   size_t HostMemory();
 

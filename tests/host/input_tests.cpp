@@ -72,15 +72,4 @@ TEST_F(Input, TheWheelOverTheParentScrollsThePage) {
   }));
 }
 
-TEST_F(Input, F12AsksForTheDeveloperTools) {
-  Open(24, "/input.html");
-  host_->Input(24, WM_KEYDOWN, VK_F12, 0x00580001);
-  // The engine layer logs the request.
-  bool logged = false;
-  for (int i = 0; i < 100 && !logged; ++i, Sleep(50)) {
-    logged = install_->EngineLogText().find("ShowDevTools") != std::string::npos;
-  }
-  EXPECT_TRUE(logged) << install_->EngineLogText();
-}
-
 }  // namespace

@@ -167,7 +167,8 @@ TEST(HostStart, PagesSeeTheLanguageOfTheSwitchOrOfTheUser) {
 }
 
 // Only a ShowDevTool value that reads as exactly 1 opens the developer tools
-// of every new browser (the engine layer logs the request).
+// of every new browser. They are made while the browser is, so they are
+// there by the time its page has loaded.
 TEST(HostStart, DeveloperToolsOpenWithEveryBrowserOnlyForShowDevToolOne) {
   const struct {
     const wchar_t* value;
@@ -178,9 +179,9 @@ TEST(HostStart, DeveloperToolsOpenWithEveryBrowserOnlyForShowDevToolOne) {
     HostSession host(install, {std::wstring(L"--ShowDevTool=") + c.value});
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.CreateBrowser(4, 0, 0, 100, 100));
+    ASSERT_TRUE(host.Load(4, testing_support::TestServer::Get().Url("/titles.html")));
+    EXPECT_EQ(c.opens ? 1u : 0u, host.DevToolsWindows().size()) << testing_support::Narrow(c.value);
     ASSERT_TRUE(host.Quit());
-    EXPECT_EQ(install.EngineLogText().find("ShowDevTools") != std::string::npos, c.opens)
-        << testing_support::Narrow(c.value);
   }
 }
 

@@ -54,6 +54,7 @@ class FakeBrowserHost : public CefBrowserHost {
   CefRefPtr<CefRequestContext> GetRequestContext() override { return nullptr; }
   void ShowDevTools(const CefWindowInfo&, CefRefPtr<CefClient>, const CefBrowserSettings&,
                     const CefPoint&) override {}
+  void CloseDevTools() override {}
   bool IsWindowRenderingDisabled() override { return true; }
   void WasResized() override {}
   void WasHidden(bool) override {}
@@ -66,6 +67,11 @@ class FakeBrowserHost : public CefBrowserHost {
   void SendFocusEvent(bool setFocus) override;
   void SendCaptureLostEvent() override;
   void NotifyMoveOrResizeStarted() override {}
+  void ImeSetComposition(const CefString&, const std::vector<CefCompositionUnderline>&, const CefRange&,
+                         const CefRange&) override {}
+  void ImeCommitText(const CefString&, const CefRange&, int) override {}
+  void ImeFinishComposingText(bool) override {}
+  void ImeCancelComposition() override {}
 
  private:
   const HWND m_window;

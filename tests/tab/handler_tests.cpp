@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/cef_threads.h"
+#include "support/context_menu_values.h"
 #include "tab/br_context_menu_handler.h"
 #include "tab/br_display_handler.h"
 #include "tab/br_keyboard_handler.h"
@@ -183,52 +184,27 @@ TEST_F(HandlerTest, OnlyTheGameSchemeIsHandedToTheSystem) {
   }
 }
 
-class FakeMenuParams : public CefContextMenuParams {
- public:
-  explicit FakeMenuParams(int flags) : m_flags(flags) {}
-  TypeFlags GetTypeFlags() override { return static_cast<TypeFlags>(m_flags); }
-
- private:
-  const int m_flags;
-  IMPLEMENT_REFCOUNTING(FakeMenuParams);
-};
-
-class FakeMenuModel : public CefMenuModel {
- public:
-  explicit FakeMenuModel(int count) : m_count(count) {}
-  bool Clear() override {
-    ++clears;
-    m_count = 0;
-    return true;
-  }
-  int GetCount() override { return m_count; }
-  int clears = 0;
-
- private:
-  int m_count;
-  IMPLEMENT_REFCOUNTING(FakeMenuModel);
-};
-
 TEST_F(HandlerTest, MenusOfThePageOrAFrameLoseTheirItems) {
   struct {
     const char* name;
     int flags;
     int items;
-    int clears;
+    bool cleared;
   } cases[] = {
-      {"page", CM_TYPEFLAG_PAGE, 3, 1},
-      {"frame", CM_TYPEFLAG_FRAME, 3, 1},
-      {"link on a page", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK, 2, 1},
-      {"link", CM_TYPEFLAG_LINK, 2, 0},
-      {"editable field", CM_TYPEFLAG_EDITABLE | CM_TYPEFLAG_SELECTION, 4, 0},
-      {"empty page menu", CM_TYPEFLAG_PAGE, 0, 0},
+      {"page", CM_TYPEFLAG_PAGE, 3, true},
+      {"frame", CM_TYPEFLAG_FRAME, 3, true},
+      {"link on a page", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK, 2, true},
+      {"link", CM_TYPEFLAG_LINK, 2, false},
+      {"editable field", CM_TYPEFLAG_EDITABLE | CM_TYPEFLAG_SELECTION, 4, false},
+      {"empty page menu", CM_TYPEFLAG_PAGE, 0, false},
   };
   CefRefPtr<CBrContextMenuHandler> handler = new CBrContextMenuHandler();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CefRefPtr<FakeMenuModel> model = new FakeMenuModel(c.items);
-    handler->OnBeforeContextMenu(browser, browser->GetMainFrame(), new FakeMenuParams(c.flags), model);
-    EXPECT_EQ(c.clears, model->clears);
+    CefRefPtr<CefMenuModel> model = testing_support::NewMenuModel();
+    for (int i = 0; i < c.items; ++i) model->AddItem(MENU_ID_USER_FIRST + i, "item");
+    handler->OnBeforeContextMenu(browser, browser->GetMainFrame(), testing_support::NewMenuParams(c.flags), model);
+    EXPECT_EQ(c.cleared ? 0 : c.items, model->GetCount());
   }
 }
 

@@ -82,6 +82,20 @@ class CefSize : public cef_size_t {
   bool operator==(const CefSize& o) const { return width == o.width && height == o.height; }
 };
 
+class CefRange : public cef_range_t {
+ public:
+  CefRange() : cef_range_t{} {}
+  CefRange(const cef_range_t& r) : cef_range_t(r) {}
+  CefRange(uint32_t from_val, uint32_t to_val) : cef_range_t{from_val, to_val} {}
+
+  // The range that stands for none: "no replacement", "no selection".
+  static CefRange InvalidRange() { return CefRange(UINT32_MAX, UINT32_MAX); }
+  void Set(uint32_t from_val, uint32_t to_val) { *this = CefRange(from_val, to_val); }
+  bool operator==(const CefRange& o) const { return from == o.from && to == o.to; }
+  bool operator!=(const CefRange& o) const { return !(*this == o); }
+};
+
+typedef CefStructBase<CefPlainStructTraits<cef_composition_underline_t>> CefCompositionUnderline;
 typedef CefStructBase<CefPlainStructTraits<cef_mouse_event_t>> CefMouseEvent;
 typedef CefStructBase<CefPlainStructTraits<cef_key_event_t>> CefKeyEvent;
 typedef CefStructBase<CefPlainStructTraits<cef_screen_info_t>> CefScreenInfo;

@@ -32,15 +32,12 @@ CefRefPtr<CefRequestContext> CefRequestContext::GetGlobalContext() {
 
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                                    const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> request_context) {
-  if (!client || !windowInfo.windowless_rendering_enabled || !UsableContext(request_context)) {
-    if (!windowInfo.windowless_rendering_enabled) CEF_LOG(kWarning) << "windowed browsers are not in this layer yet";
-    return false;
-  }
+  if (!client || !UsableContext(request_context)) return false;
   const CefWindowInfo info = windowInfo;
   const CefBrowserSettings copy = settings;
   const CefString address = url;
   return cef_runtime::PostToThread(TID_UI, [info, client, address, copy] {
-    cef_runtime::CreateWindowlessBrowser(info, client, address, copy, false);
+    cef_runtime::CreateBrowser(info, client, address, copy, false);
   });
 }
 
@@ -52,5 +49,5 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(const CefWindowInfo& win
     return nullptr;
   }
   if (!UsableContext(request_context)) return nullptr;
-  return cef_runtime::CreateWindowlessBrowser(windowInfo, client, url, settings, false);
+  return cef_runtime::CreateBrowser(windowInfo, client, url, settings, false);
 }

@@ -1,5 +1,7 @@
 #include "runtime/browser/browser_factory.h"
 
+#include <functional>
+
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
@@ -29,20 +31,25 @@ std::optional<EnginePage> CreatePage(RuntimeContext& context) {
   return EnginePage{targetId, *sessionId};
 }
 
-CefRefPtr<CefBrowser> CreateWindowlessBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
-                                              const CefString& url, const CefBrowserSettings& settings,
-                                              bool isPopup) {
+namespace {
+
+// Makes the browser; `prepare` readies it before it gets its page.
+CefRefPtr<BrowserImpl> Make(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
+                            const CefBrowserSettings& settings, bool isPopup,
+                            const std::function<void(BrowserImpl&)>& prepare) {
   RuntimeContext* context = RuntimeContext::Get();
   if (!context || !client) return nullptr;
-  if (!windowInfo.windowless_rendering_enabled) {
-    CEF_LOG(kWarning) << "windowed browsers are not in this layer yet; no browser was created";
-    return nullptr;
-  }
-  if (!context->Settings().windowless_rendering_enabled) {
+  const bool windowless = windowInfo.windowless_rendering_enabled != 0;
+  if (windowless && !context->Settings().windowless_rendering_enabled) {
     CEF_LOG(kError) << "a windowless browser needs CefSettings.windowless_rendering_enabled";
     return nullptr;
   }
   CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, windowInfo, settings, isPopup);
+  if (!windowless && !browser->CreateWindows()) {
+    CEF_LOG(kError) << "the browser's window could not be made (error " << GetLastError() << ")";
+    return nullptr;
+  }
+  if (prepare) prepare(*browser);
   const auto page = context->EngineRestarting() ? std::nullopt : CreatePage(*context);
   if (page) {
     browser->Bind(page->targetId, page->sessionId);
@@ -62,7 +69,22 @@ CefRefPtr<CefBrowser> CreateWindowlessBrowser(const CefWindowInfo& windowInfo, C
       PostToThread(TID_RENDERER, [render, browser] { render->OnBrowserCreated(browser.get()); });
     }
   }
-  return browser.get();
+  return browser;
+}
+
+}  // namespace
+
+CefRefPtr<CefBrowser> CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
+                                    const CefBrowserSettings& settings, bool isPopup) {
+  return Make(windowInfo, client, url, settings, isPopup, {}).get();
+}
+
+CefRefPtr<BrowserImpl> CreateDevToolsBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                                             const CefBrowserSettings& settings, CefRefPtr<BrowserImpl> inspected,
+                                             const CefPoint& inspectAt) {
+  return Make(windowInfo, client, DevToolsRelay::kFrontEndUrl, settings, false, [&](BrowserImpl& frontEnd) {
+    frontEnd.SetDevToolsRelay(std::make_unique<DevToolsRelay>(&frontEnd, inspected, inspectAt));
+  });
 }
 
 }  // namespace cef_runtime

@@ -8,6 +8,7 @@
 
 namespace cef_runtime {
 
+class BrowserImpl;
 class RuntimeContext;
 
 // A new page of the engine, attached and waiting to run.
@@ -19,12 +20,17 @@ struct EnginePage {
 // On TID_UI. Nothing when the engine makes none in time.
 std::optional<EnginePage> CreatePage(RuntimeContext& context);
 
-// On TID_UI: a new page of the engine as a windowless browser, set up and
-// told to the application (OnAfterCreated) before this returns. Null when
-// it cannot be made. While a new engine is being started, the browser
-// waits for its page.
-CefRefPtr<CefBrowser> CreateWindowlessBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
-                                              const CefString& url, const CefBrowserSettings& settings,
-                                              bool isPopup);
+// On TID_UI: a browser on a new page of the engine, set up and told to
+// the application (OnAfterCreated) before this returns: windowless when
+// `windowInfo` asks for it, else in windows of its own. Null when it
+// cannot be made. While a new engine is being started, the browser waits
+// for its page.
+CefRefPtr<CefBrowser> CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
+                                    const CefBrowserSettings& settings, bool isPopup);
+// On TID_UI: the browser of the developer tools of `inspected`, showing
+// the engine's front end connected to it (DevToolsRelay).
+CefRefPtr<BrowserImpl> CreateDevToolsBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                                             const CefBrowserSettings& settings, CefRefPtr<BrowserImpl> inspected,
+                                             const CefPoint& inspectAt);
 
 }  // namespace cef_runtime

@@ -46,7 +46,21 @@ BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, const CefWindowInfo& windo
       view_(this),
       input_(this),
       popups_(this),
+      features_(this),
       scripts_(this) {}
+
+bool BrowserImpl::CreateWindows() {
+  window_ = std::make_unique<WindowedHost>(this);
+  if (window_->Create(windowInfo_)) return true;
+  window_.reset();
+  return false;
+}
+
+CefWindowHandle BrowserImpl::GetWindowHandle() { return window_ ? window_->Window() : windowInfo_.parent_window; }
+
+CefRefPtr<CefRenderHandler> BrowserImpl::RenderHandler() {
+  return window_ ? window_->View() : client_->GetRenderHandler();
+}
 
 std::string BrowserImpl::TargetId() {
   std::lock_guard<std::mutex> hold(idLock_);
@@ -92,6 +106,8 @@ void BrowserImpl::Start(const CefString& url) {
   Send("Runtime.addBinding", {{"name", std::string(kAgentBinding)}, {"executionContextName", std::string(kAgentWorld)}});
   Send("Page.addScriptToEvaluateOnNewDocument",
        {{"source", AgentScript()}, {"worldName", std::string(kAgentWorld)}, {"runImmediately", true}});
+  features_.Install();
+  if (relay_) relay_->Install();
   if (context && !context->UserAgent().empty()) {
     Send("Emulation.setUserAgentOverride",
          {{"userAgent", context->UserAgent()}, {"acceptLanguage", context->AcceptLanguage()}});
@@ -133,6 +149,8 @@ void BrowserImpl::ApplySettings() {
 
 void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
   if (closed_) return;
+  if (relay_ && relay_->OnEvent(method, params)) return;
+  if (features_.OnEvent(method, params)) return;
   if (PageScripts::Handles(method)) scripts_.OnEvent(SessionId(), method, params);
   if (method == "Page.screencastFrame") {
     view_.OnScreencastFrame(params);
@@ -294,6 +312,13 @@ void BrowserImpl::CloseNow() {
   Finish();
 }
 
+void BrowserImpl::OnWindowDestroyed() {
+  if (closed_) return;
+  RuntimeContext* context = RuntimeContext::Get();
+  if (context && !pageLost_) context->Engine().Send("Target.closeTarget", {{"targetId", TargetId()}});
+  Finish();
+}
+
 void BrowserImpl::OnTargetGone() {
   if (!closed_ && !pageLost_) Finish();
 }
@@ -338,6 +363,15 @@ void BrowserImpl::Reattach(int attempt) {
 void BrowserImpl::Finish() {
   closed_ = true;
   view_.Stop();
+  // The developer tools end with their page; their own browser lets go of
+  // the page it inspected.
+  if (devTools_) devTools_->CloseBrowser(true);
+  devTools_ = nullptr;
+  if (relay_) {
+    relay_->Stop();
+    relay_->Inspected()->OnDevToolsClosed(this);
+  }
+  if (window_) window_->Destroy();
   RuntimeContext* context = RuntimeContext::Get();
   if (context) context->Router().Remove(SessionId());
   CefRefPtr<BrowserImpl> self = this;
@@ -353,13 +387,41 @@ void BrowserImpl::Finish() {
   }
 }
 
-void BrowserImpl::ShowDevTools(const CefWindowInfo&, CefRefPtr<CefClient>, const CefBrowserSettings&,
-                               const CefPoint&) {
-  CEF_LOG(kWarning) << "ShowDevTools: developer tools are not in this layer yet";
+void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                               const CefBrowserSettings& settings, const CefPoint& inspect_element_at) {
+  const CefWindowInfo info = windowInfo;
+  const CefBrowserSettings copy = settings;
+  const CefPoint point = inspect_element_at;
+  OnUi([this, info, client, copy, point] {
+    if (closed_) return;
+    if (devTools_) {
+      devTools_->BringForward();
+      if (point.x || point.y) devTools_->relay_->InspectAt(point);
+      return;
+    }
+    devTools_ = CreateDevToolsBrowser(info, client ? client : client_, copy, this, point);
+  });
+}
+
+void BrowserImpl::CloseDevTools() {
+  OnUi([this] {
+    if (devTools_) devTools_->CloseBrowser(true);
+  });
+}
+
+void BrowserImpl::OnDevToolsClosed(BrowserImpl* devTools) {
+  if (devTools_.get() == devTools) devTools_ = nullptr;
+}
+
+void BrowserImpl::BringForward() {
+  if (window_) window_->BringForward();
 }
 
 void BrowserImpl::WasResized() {
-  OnUi([this] { view_.Resize(); });
+  OnUi([this] {
+    features_.Popup().Dismiss();
+    view_.Resize();
+  });
 }
 
 void BrowserImpl::WasHidden(bool hidden) {
@@ -372,31 +434,71 @@ void BrowserImpl::Invalidate(PaintElementType type) {
 
 void BrowserImpl::SendKeyEvent(const CefKeyEvent& event) {
   const CefKeyEvent copy = event;
-  OnUi([this, copy] { input_.Key(copy); });
+  OnUi([this, copy] {
+    if (!features_.Popup().TakeKey(copy)) input_.Key(copy);
+  });
 }
 
 void BrowserImpl::SendMouseClickEvent(const CefMouseEvent& event, MouseButtonType type, bool mouseUp,
                                       int clickCount) {
   const CefMouseEvent copy = event;
-  OnUi([this, copy, type, mouseUp, clickCount] { input_.Click(copy, type, mouseUp, clickCount); });
+  OnUi([this, copy, type, mouseUp, clickCount] {
+    if (!features_.Popup().TakeClick(copy, type, mouseUp)) input_.Click(copy, type, mouseUp, clickCount);
+  });
 }
 
 void BrowserImpl::SendMouseMoveEvent(const CefMouseEvent& event, bool mouseLeave) {
   const CefMouseEvent copy = event;
-  OnUi([this, copy, mouseLeave] { input_.Move(copy, mouseLeave); });
+  OnUi([this, copy, mouseLeave] {
+    if (!features_.Popup().TakeMove(copy, mouseLeave)) input_.Move(copy, mouseLeave);
+  });
 }
 
 void BrowserImpl::SendMouseWheelEvent(const CefMouseEvent& event, int deltaX, int deltaY) {
   const CefMouseEvent copy = event;
-  OnUi([this, copy, deltaX, deltaY] { input_.Wheel(copy, deltaX, deltaY); });
+  OnUi([this, copy, deltaX, deltaY] {
+    if (!features_.Popup().TakeWheel(copy, deltaY)) input_.Wheel(copy, deltaX, deltaY);
+  });
 }
 
 void BrowserImpl::SendFocusEvent(bool setFocus) {
-  OnUi([this, setFocus] { input_.Focus(setFocus); });
+  OnUi([this, setFocus] {
+    if (!setFocus) features_.Popup().Dismiss();
+    input_.Focus(setFocus);
+  });
 }
 
 void BrowserImpl::SendCaptureLostEvent() {
-  OnUi([this] { input_.CaptureLost(); });
+  OnUi([this] {
+    features_.Popup().Dismiss();
+    input_.CaptureLost();
+  });
+}
+
+// A popup stays beside its element only while the view stays where it is.
+void BrowserImpl::NotifyMoveOrResizeStarted() {
+  OnUi([this] { features_.Popup().Dismiss(); });
+}
+
+void BrowserImpl::ImeSetComposition(const CefString& text, const std::vector<CefCompositionUnderline>&,
+                                    const CefRange& replacement_range, const CefRange& selection_range) {
+  const CefString copy = text;
+  OnUi([this, copy, replacement_range, selection_range] {
+    features_.Ime().SetComposition(copy, replacement_range, selection_range);
+  });
+}
+
+void BrowserImpl::ImeCommitText(const CefString& text, const CefRange& replacement_range, int) {
+  const CefString copy = text;
+  OnUi([this, copy, replacement_range] { features_.Ime().CommitText(copy, replacement_range); });
+}
+
+void BrowserImpl::ImeFinishComposingText(bool) {
+  OnUi([this] { features_.Ime().FinishComposingText(); });
+}
+
+void BrowserImpl::ImeCancelComposition() {
+  OnUi([this] { features_.Ime().CancelComposition(); });
 }
 
 }  // namespace cef_runtime

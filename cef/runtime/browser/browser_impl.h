@@ -10,17 +10,21 @@
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "runtime/browser/frame_tree.h"
+#include "runtime/browser/page_features.h"
 #include "runtime/browser/page_events.h"
 #include "runtime/browser/page_input.h"
 #include "runtime/browser/page_view.h"
 #include "runtime/browser/popup_opener.h"
+#include "runtime/devtools/devtools_relay.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/windows/windowed_host.h"
 #include "runtime/v8/page_scripts.h"
 
 namespace cef_runtime {
 
-// One windowless browser: one page of the engine, attached through its own
-// DevTools session. The engine's events for the session arrive on the
+// One browser: one page of the engine, attached through its own DevTools
+// session; windowless (painted through the client's render handler), or
+// windowed (painted into windows of its own, WindowedHost). The engine's events for the session arrive on the
 // reader thread (OnEngineEvent); everything that reaches the application's
 // handlers is moved to the thread the framework names for it. When the
 // engine ends unasked, the browser waits without a page (OnEngineLost) and
@@ -38,6 +42,11 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // On TID_UI, instead of Bind and Start while a new engine is being
   // started: Reattach gives the browser its page and loads `url`.
   void WaitForEngine(const CefString& url);
+  // On TID_UI, before Bind, for a windowed browser: its windows. False
+  // when they cannot be made.
+  bool CreateWindows();
+  // On TID_UI, for the developer tools' own browser, before Bind.
+  void SetDevToolsRelay(std::unique_ptr<DevToolsRelay> relay) { relay_ = std::move(relay); }
   // On TID_UI, at shutdown: closes the page and ends the browser now.
   void CloseNow();
   // On TID_UI, when the engine has detached the page.
@@ -48,6 +57,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // on the URL the browser showed or was last asked to show; tried again
   // a few times when the engine makes none in time.
   void Reattach(int attempt = 1);
+  // On TID_UI: the browser's window was destroyed from outside (its
+  // parent went); the browser ends.
+  void OnWindowDestroyed();
   // On the reader thread.
   void OnEngineEvent(const std::string& method, Json& params);
   // An event of the session of one of the page's frames that the engine
@@ -70,6 +82,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   PageView& View() { return view_; }
   PageEvents& Events() { return events_; }
   PageInput& Input() { return input_; }
+  PageFeatures& Features() { return features_; }
+  // What the view is painted through: the client's render handler, or a
+  // windowed browser's own.
+  CefRefPtr<CefRenderHandler> RenderHandler();
   bool IsClosed() const { return closed_.load(); }
   // Navigates one frame (the main frame when `frameId` is empty). Any
   // thread; before the new page's own empty document has settled, the
@@ -111,12 +127,13 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   CefRefPtr<CefBrowser> GetBrowser() override { return this; }
   void CloseBrowser(bool force_close) override;
   void SetFocus(bool focus) override { SendFocusEvent(focus); }
-  CefWindowHandle GetWindowHandle() override { return windowInfo_.parent_window; }
+  CefWindowHandle GetWindowHandle() override;
   CefRefPtr<CefClient> GetClient() override { return client_; }
   CefRefPtr<CefRequestContext> GetRequestContext() override { return CefRequestContext::GetGlobalContext(); }
   void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefBrowserSettings& settings,
                     const CefPoint& inspect_element_at) override;
-  bool IsWindowRenderingDisabled() override { return true; }
+  void CloseDevTools() override;
+  bool IsWindowRenderingDisabled() override { return !window_; }
   void WasResized() override;
   void WasHidden(bool hidden) override;
   void NotifyScreenInfoChanged() override { WasResized(); }
@@ -127,7 +144,12 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void SendMouseWheelEvent(const CefMouseEvent& event, int deltaX, int deltaY) override;
   void SendFocusEvent(bool setFocus) override;
   void SendCaptureLostEvent() override;
-  void NotifyMoveOrResizeStarted() override {}
+  void NotifyMoveOrResizeStarted() override;
+  void ImeSetComposition(const CefString& text, const std::vector<CefCompositionUnderline>& underlines,
+                         const CefRange& replacement_range, const CefRange& selection_range) override;
+  void ImeCommitText(const CefString& text, const CefRange& replacement_range, int relative_cursor_pos) override;
+  void ImeFinishComposingText(bool keep_selection) override;
+  void ImeCancelComposition() override;
 
  private:
   // Runs `task` on TID_UI with this browser kept alive; at once when
@@ -140,6 +162,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // The background colour the settings ask for; 0 when none does.
   cef_color_t BackgroundSetting() const;
   void NavigateNow(const std::string& frameId, const std::string& url);
+  // The developer tools' browser has ended.
+  void OnDevToolsClosed(BrowserImpl* devTools);
+  void BringForward();
   void RunWaitingNavigation();
 
   const int identifier_;
@@ -172,7 +197,14 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   PageView view_;
   PageInput input_;
   PopupOpener popups_;
+  PageFeatures features_;
   PageScripts scripts_;
+  // TID_UI: a windowed browser's windows; the developer tools of this
+  // browser while they are open; in the developer tools' own browser, the
+  // relay to the page they inspect.
+  std::unique_ptr<WindowedHost> window_;
+  CefRefPtr<BrowserImpl> devTools_;
+  std::unique_ptr<DevToolsRelay> relay_;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

@@ -243,7 +243,7 @@ void PageEvents::ReportCursor(const std::string& cssCursor) {
   const cef_cursor_type_t type = CursorTypeOf(cssCursor);
   if (type == cursor_) return;
   cursor_ = type;
-  if (auto render = browser_->Client()->GetRenderHandler()) {
+  if (auto render = browser_->RenderHandler()) {
     render->OnCursorChange(browser_, SystemCursorOf(type), type, CefCursorInfo());
   }
 }

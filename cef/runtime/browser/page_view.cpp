@@ -36,7 +36,7 @@ PageView::PageView(BrowserImpl* browser)
 }
 
 void PageView::Resize() {
-  CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
+  CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
   CefRect view;
   if (!render || !render->GetViewRect(browser_, view) || view.IsEmpty()) return;
   CefScreenInfo screen;
@@ -95,6 +95,11 @@ void PageView::Invalidate() {
   // frames, not a screenshot, keep every frame in the same form.
   pipeline_->Reset(pixelWidth_, pixelHeight_);
   StartScreencast();
+}
+
+void PageView::Repaint() {
+  Invalidate();
+  PaintSoon(kFirstFrameWaitMs);
 }
 
 void PageView::PaintSoon(int64_t waitMs) {
@@ -163,7 +168,7 @@ void PageView::OnScreencastFrame(Json& params) {
   CefRefPtr<BrowserImpl> browser = browser_;
   PostToThread(TID_UI, [this, browser, scrollX, scrollY] {
     if (stopped_) return;
-    if (auto render = browser_->Client()->GetRenderHandler()) render->OnScrollOffsetChanged(browser_, scrollX, scrollY);
+    if (auto render = browser_->RenderHandler()) render->OnScrollOffsetChanged(browser_, scrollX, scrollY);
   });
 }
 
@@ -202,7 +207,7 @@ bool PageView::Paint(const cef_frames::PaintedFrame& frame, const std::vector<ce
   // A frame of the size before a resize is not shown; the new size's first
   // frame is whole.
   if (stopped_ || hidden_ || frame.width != pixelWidth_ || frame.height != pixelHeight_) return false;
-  CefRefPtr<CefRenderHandler> render = browser_->Client()->GetRenderHandler();
+  CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
   if (!render) return false;
   render->OnPaint(browser_, PET_VIEW, dirty, frame.bgra.data(), frame.width, frame.height);
   return true;

@@ -38,6 +38,9 @@ class PageView {
   void SetHidden(bool hidden);
   // The next frame is painted whole, even when the page does not repaint.
   void Invalidate();
+  // The same, asked again until a frame has come: what a popup covered
+  // is painted again.
+  void Repaint();
   // On TID_UI, when the browser ends: no paint follows.
   void Stop();
   // On TID_UI, when the page has gone with its engine: its screencast went
@@ -46,6 +49,8 @@ class PageView {
   void OnPageLost();
   // On the reader thread.
   void OnScreencastFrame(Json& params);
+  // The device pixels per view pixel the page was last given.
+  float Scale() const { return scale_; }
 
  private:
   // Sized, not hidden and not stopped: frames are wanted.

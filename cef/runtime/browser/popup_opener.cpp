@@ -87,7 +87,7 @@ void PopupOpener::Decide(const std::string& targetId, const Json& request) {
   context->Engine().Send("Target.closeTarget", {{"targetId", targetId}});
   if (cancel || !client) return;
   PostToThread(TID_UI, [windowInfo, client, url, settings] {
-    CreateWindowlessBrowser(windowInfo, client, url, settings, true);
+    CreateBrowser(windowInfo, client, url, settings, true);
   });
 }
 

@@ -278,7 +278,8 @@ void DevToolsConnection::Dispatch(std::string& text) {
         pending_.erase(it);
       }
       if (message.contains("error")) {
-        handler(DevToolsReply{false, {}, message["error"].value("message", std::string("error"))});
+        const Json& error = message["error"];
+        handler(DevToolsReply{false, {}, error.value("message", std::string("error")), error.value("code", 0)});
       } else {
         handler(DevToolsReply{true, std::move(message["result"]), {}});
       }

@@ -20,6 +20,7 @@ struct DevToolsReply {
   bool ok = false;
   Json result;        // the command's result when ok
   std::string error;  // the engine's error message, or why no reply came
+  int errorCode = 0;  // the engine's error code; 0 when no reply came
 };
 
 typedef std::function<void(const DevToolsReply&)> ReplyHandler;

@@ -4,6 +4,9 @@ namespace cef_runtime {
 
 void TargetWatcher::OnEvent(const std::string& method, Json& params) {
   if (method == "Target.attachedToTarget") {
+    // A session the layer asked for itself (the developer tools' of a
+    // page it has) is no new page.
+    if (!params.value("waitingForDebugger", false)) return;
     const Json& info = params["targetInfo"];
     const std::string targetId = info.value("targetId", std::string());
     const std::string sessionId = params.value("sessionId", std::string());

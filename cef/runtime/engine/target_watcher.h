@@ -14,7 +14,8 @@ namespace cef_runtime {
 
 // The engine's pages as they are attached (every new page is attached
 // automatically and waits, not yet running, until its browser is set up)
-// and detached. Events arrive on the reader thread.
+// and detached; sessions attached on request are not new pages. Events
+// arrive on the reader thread.
 class TargetWatcher {
  public:
   // A page opened by another page: (opener target, new target). True

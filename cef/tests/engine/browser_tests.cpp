@@ -36,11 +36,12 @@ TEST(BrowserTest, CreateBrowserSyncCallsOnAfterCreatedBeforeItReturns) {
   EXPECT_TRUE(client->AllOnExpectedThread());
 }
 
-TEST(BrowserTest, WindowedBrowsersAreRefused) {
+TEST(BrowserTest, AWindowedBrowserWhoseWindowCannotBeMadeIsRefused) {
   SharedEngine();
   CefRefPtr<TestClient> client = new TestClient();
   CefWindowInfo info;
-  info.SetAsChild(GetDesktopWindow(), RECT{0, 0, 100, 100});
+  // A child of a window that does not exist.
+  info.SetAsChild(reinterpret_cast<HWND>(0x7ffe0), RECT{0, 0, 100, 100});
   EXPECT_FALSE(CefBrowserHost::CreateBrowserSync(info, client.get(), "", CefBrowserSettings(), nullptr));
   EXPECT_EQ(0, client->Count("AfterCreated"));
 }

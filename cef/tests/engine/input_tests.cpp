@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/browser_input.h"
 #include "support/engine_session.h"
 #include "support/test_client.h"
 #include "support/test_server.h"
@@ -12,36 +13,6 @@ namespace {
 
 using testing_support::TestServer;
 using testing_support::UnusedPort;
-
-CefMouseEvent At(int x, int y, uint32_t modifiers = 0) {
-  CefMouseEvent event;
-  event.x = x;
-  event.y = y;
-  event.modifiers = modifiers;
-  return event;
-}
-
-void Click(CefRefPtr<CefBrowser> browser, int x, int y) {
-  browser->GetHost()->SendMouseMoveEvent(At(x, y), false);
-  browser->GetHost()->SendMouseClickEvent(At(x, y, EVENTFLAG_LEFT_MOUSE_BUTTON), MBT_LEFT, false, 1);
-  browser->GetHost()->SendMouseClickEvent(At(x, y), MBT_LEFT, true, 1);
-}
-
-void Type(CefRefPtr<CefBrowser> browser, const std::string& text) {
-  for (char c : text) {
-    CefKeyEvent key;
-    key.windows_key_code = toupper(c);
-    key.modifiers = isupper(c) ? EVENTFLAG_SHIFT_DOWN : 0;
-    key.type = KEYEVENT_RAWKEYDOWN;
-    browser->GetHost()->SendKeyEvent(key);
-    CefKeyEvent character = key;
-    character.type = KEYEVENT_CHAR;
-    character.windows_key_code = c;
-    browser->GetHost()->SendKeyEvent(character);
-    key.type = KEYEVENT_KEYUP;
-    browser->GetHost()->SendKeyEvent(key);
-  }
-}
 
 class InputTest : public ::testing::Test {
  protected:

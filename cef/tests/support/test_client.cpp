@@ -94,8 +94,14 @@ bool TestClient::GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) {
 
 void TestClient::OnPaint(CefRefPtr<CefBrowser>, PaintElementType type, const RectList& dirtyRects, const void* buffer,
                          int width, int height) {
-  if (type != PET_VIEW) return;
   if (!CefCurrentlyOn(TID_UI)) Record({"PaintOffThread", "", 0, false, false});
+  if (type == PET_POPUP) {
+    ++popupPaints;
+    popupWidth = width;
+    popupHeight = height;
+    popupPixels.assign(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + width * height * 4);
+    return;
+  }
   ++paints;
   paintTicks.push_back(GetTickCount64());
   const bool resized = width != frameWidth || height != frameHeight;
@@ -123,6 +129,50 @@ void TestClient::OnCursorChange(CefRefPtr<CefBrowser>, CefCursorHandle cursor, C
 }
 
 void TestClient::OnScrollOffsetChanged(CefRefPtr<CefBrowser>, double, double y) { scrollY = y; }
+
+void TestClient::OnPopupShow(CefRefPtr<CefBrowser>, bool show) {
+  popupShown = show;
+  Record({"PopupShow", "", show, false, CefCurrentlyOn(TID_UI)});
+}
+
+void TestClient::OnPopupSize(CefRefPtr<CefBrowser>, const CefRect& rect) {
+  popupRect = rect;
+  Record({"PopupSize", "", 0, false, CefCurrentlyOn(TID_UI)});
+}
+
+void TestClient::OnImeCompositionRangeChanged(CefRefPtr<CefBrowser>, const CefRange& selected_range,
+                                              const RectList& character_bounds) {
+  imeRange = selected_range;
+  imeBounds = character_bounds;
+  Record({"ImeRange", "", static_cast<int>(character_bounds.size()), false, CefCurrentlyOn(TID_UI)});
+}
+
+void TestClient::OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
+                                     CefRefPtr<CefContextMenuParams> params, CefRefPtr<CefMenuModel> model) {
+  menuTypeFlags = params->GetTypeFlags();
+  menuEditFlags = params->GetEditStateFlags();
+  menuSelection = params->GetSelectionText().ToString();
+  menuLinkUrl = params->GetLinkUrl().ToString();
+  menuPoint = CefPoint(params->GetXCoord(), params->GetYCoord());
+  menuCommands.clear();
+  for (int i = 0; i < model->GetCount(); ++i) {
+    menuCommands.push_back(model->GetTypeAt(i) == MENUITEMTYPE_SEPARATOR ? 0 : model->GetCommandIdAt(i));
+  }
+  if (clearMenus) model->Clear();
+  if (addMenuCommand) model->AddItem(addMenuCommand, "Mine");
+  Record({"BeforeMenu", frame ? frame->GetURL().ToString() : "", menuTypeFlags, frame && frame->IsMain(),
+          CefCurrentlyOn(TID_UI)});
+}
+
+bool TestClient::OnContextMenuCommand(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefContextMenuParams>,
+                                      int command_id, EventFlags) {
+  Record({"MenuCommand", "", command_id, false, CefCurrentlyOn(TID_UI)});
+  return handleMenuCommands;
+}
+
+void TestClient::OnContextMenuDismissed(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>) {
+  Record({"MenuDismissed", "", 0, false, CefCurrentlyOn(TID_UI)});
+}
 
 std::vector<Event> TestClient::Popups() {
   std::lock_guard<std::mutex> hold(popupLock_);
@@ -160,6 +210,12 @@ std::string TestClient::Describe() const {
 uint32_t TestClient::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= frameWidth || y >= frameHeight) return 0;
   const uint8_t* p = &pixels[(static_cast<size_t>(y) * frameWidth + x) * 4];
+  return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
+
+uint32_t TestClient::PopupPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= popupWidth || y >= popupHeight) return 0;
+  const uint8_t* p = &popupPixels[(static_cast<size_t>(y) * popupWidth + x) * 4];
   return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
 }
 

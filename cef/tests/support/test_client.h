@@ -28,7 +28,8 @@ class TestClient : public CefClient,
                    public CefDisplayHandler,
                    public CefKeyboardHandler,
                    public CefRequestHandler,
-                   public CefRenderHandler {
+                   public CefRenderHandler,
+                   public CefContextMenuHandler {
  public:
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
@@ -36,6 +37,7 @@ class TestClient : public CefClient,
   CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
   CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
   CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
+  CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                 CefRefPtr<CefProcessMessage> message) override;
 
@@ -65,12 +67,25 @@ class TestClient : public CefClient,
   void OnCursorChange(CefRefPtr<CefBrowser> browser, CefCursorHandle cursor, CursorType type,
                       const CefCursorInfo& custom_cursor_info) override;
   void OnScrollOffsetChanged(CefRefPtr<CefBrowser> browser, double x, double y) override;
+  void OnPopupShow(CefRefPtr<CefBrowser> browser, bool show) override;
+  void OnPopupSize(CefRefPtr<CefBrowser> browser, const CefRect& rect) override;
+  void OnImeCompositionRangeChanged(CefRefPtr<CefBrowser> browser, const CefRange& selected_range,
+                                    const RectList& character_bounds) override;
+  void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                           CefRefPtr<CefContextMenuParams> params, CefRefPtr<CefMenuModel> model) override;
+  bool OnContextMenuCommand(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                            CefRefPtr<CefContextMenuParams> params, int command_id, EventFlags event_flags) override;
+  void OnContextMenuDismissed(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) override;
 
   // What the test sets.
   int viewWidth = 400;
   int viewHeight = 300;
   bool cancelPopups = true;
   int swallowKeyCode = -1;  // OnPreKeyEvent handles this key itself
+  // OnBeforeContextMenu: clears the model, or adds an item of its own.
+  bool clearMenus = false;
+  int addMenuCommand = 0;
+  bool handleMenuCommands = false;  // OnContextMenuCommand answers true
   unsigned holdNextPaintMs = 0;  // the next OnPaint keeps TID_UI this long
 
   // What the handlers saw on TID_UI.
@@ -92,6 +107,24 @@ class TestClient : public CefClient,
   std::vector<std::vector<CefRect>> dirtyHistory;
   std::vector<CefSize> sizeHistory;  // the frame size of each paint
   double scrollY = 0;
+  // Popups (PET_POPUP): shown or not, their place and newest image.
+  bool popupShown = false;
+  CefRect popupRect;
+  std::vector<uint8_t> popupPixels;
+  int popupWidth = 0;
+  int popupHeight = 0;
+  int popupPaints = 0;
+  // The newest composition range and its character bounds.
+  CefRange imeRange;
+  std::vector<CefRect> imeBounds;
+  // What the newest context menu was opened on, and its items' command
+  // ids (separators as 0) as OnBeforeContextMenu found them.
+  int menuTypeFlags = 0;
+  int menuEditFlags = 0;
+  std::string menuSelection;
+  std::string menuLinkUrl;
+  CefPoint menuPoint;
+  std::vector<int> menuCommands;
 
   // What OnBeforePopup saw, on TID_IO.
   std::vector<Event> Popups();
@@ -104,6 +137,8 @@ class TestClient : public CefClient,
   std::string Describe() const;
   // Alpha, red, green, blue of a pixel of the newest frame as 0xAARRGGBB.
   uint32_t Pixel(int x, int y) const;
+  // The same of the newest popup image.
+  uint32_t PopupPixel(int x, int y) const;
 
  private:
   void Record(Event event) { events.push_back(std::move(event)); }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <sstream>
 
 #include "include/internal/cef_string.h"
 #include "runtime/common/shell_quote.h"
@@ -41,6 +42,28 @@ int EngineProcess(const std::wstring& windowsProfile) {
       " printf '%s\\n' \"$c\" | grep -qxF -- --remote-debugging-pipe || continue;"
       " printf '%s\\n' \"$c\" | grep -qxF -- " + profile + " && echo \"${d#/proc/}\" && break; done");
   return pid ? atoi(pid->c_str()) : 0;
+}
+
+std::optional<std::vector<int>> ListeningPortsOfEngine(const std::wstring& windowsProfile) {
+  const int root = EngineProcess(windowsProfile);
+  if (root == 0) return std::nullopt;
+  const auto ports = RunUnixShell(
+      // The engine and its descendants, by their parents' ids.
+      "pids=$(cat /proc/[0-9]*/stat 2>/dev/null | awk -v root=" + std::to_string(root) +
+      " '{ parent[$1] = $4 } END { for (p in parent) { q = p; while (q > 1 && q != root) q = parent[q];"
+      " if (q == root) print p } }');"
+      // Their sockets, and the listening ones of the machine's table.
+      " own=$(mktemp); for p in $pids; do ls -l /proc/$p/fd 2>/dev/null; done |"
+      " sed -n 's/.*socket:\\[\\([0-9]*\\)\\].*/\\1/p' > \"$own\";"
+      " awk 'FNR > 1 && $4 == \"0A\" { split($2, a, \":\"); print $10, a[2] }' /proc/net/tcp /proc/net/tcp6 |"
+      " while read inode port; do grep -qx \"$inode\" \"$own\" && printf '%d\\n' 0x$port; done; rm -f \"$own\"; echo end");
+  if (!ports || ports->find("end") == std::string::npos) return std::nullopt;
+  std::vector<int> found;
+  std::istringstream lines(*ports);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line != "end") found.push_back(atoi(line.c_str()));
+  }
+  return found;
 }
 
 bool SignalEngine(const std::wstring& windowsProfile, const char* signal) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -18,6 +19,10 @@ std::optional<std::string> RunUnixShell(const std::string& script, DWORD timeout
 // The process id of the engine's browser process (not one of its helpers)
 // running on the profile folder `windowsProfile`; 0 when there is none.
 int EngineProcess(const std::wstring& windowsProfile);
+// The TCP ports on which that process or any of its descendants listens
+// (read from the machine's socket table, /proc/net/tcp and tcp6); nothing
+// when there is no such process.
+std::optional<std::vector<int>> ListeningPortsOfEngine(const std::wstring& windowsProfile);
 // Sends `signal` ("KILL", "STOP", "CONT") to that process; true when it
 // got it.
 bool SignalEngine(const std::wstring& windowsProfile, const char* signal);

@@ -1,0 +1,59 @@
+#include "runtime/browser/page_features.h"
+
+#include "runtime/browser/browser_impl.h"
+#include "runtime/browser/page_agent.h"
+#include "runtime/threads/thread_registry.h"
+
+namespace cef_runtime {
+
+PageFeatures::PageFeatures(BrowserImpl* browser)
+    : browser_(browser),
+      frames_(browser),
+      popup_(browser),
+      selects_(browser, popup_),
+      menus_(browser, popup_),
+      ime_(browser) {}
+
+void PageFeatures::Install() {
+  for (const char* script : {SelectPopup::Script(), ContextMenu::Script(), PageIme::Script()}) {
+    browser_->Send("Page.addScriptToEvaluateOnNewDocument",
+                   {{"source", script}, {"worldName", std::string(kAgentWorld)}, {"runImmediately", true}});
+  }
+}
+
+bool PageFeatures::OnEvent(const std::string& method, const Json& params) {
+  frames_.OnEvent(method, params);
+  CefRefPtr<BrowserImpl> browser = browser_;
+  if (method == "Runtime.executionContextDestroyed") {
+    const int contextId = params.value("executionContextId", 0);
+    PostToThread(TID_UI, [this, browser, contextId] { selects_.OnContextGone(contextId); });
+    return false;
+  }
+  if (method == "Runtime.executionContextsCleared") {
+    PostToThread(TID_UI, [this, browser] { popup_.Dismiss(); });
+    return false;
+  }
+  if (method != "Runtime.bindingCalled" || params.value("name", std::string()) != kAgentBinding) return false;
+  Json report = Json::parse(params.value("payload", std::string()), nullptr, false);
+  const std::string kind = report.is_object() ? report.value("kind", std::string()) : std::string();
+  if (kind != "select" && kind != "menu" && kind != "ime") return false;
+  const int contextId = params.value("executionContextId", 0);
+  const std::string frameId = frames_.FrameOf(contextId);
+  frames_.OffsetOf(frameId, [this, browser, contextId, frameId, kind, report](bool found, const CefPoint& offset) {
+    if (!found) return;
+    PostToThread(TID_UI, [this, browser, contextId, frameId, kind, offset, report] {
+      if (browser->IsClosed()) return;
+      const Json& value = report["value"];
+      if (kind == "select") {
+        selects_.OnReport(contextId, offset, value);
+      } else if (kind == "menu") {
+        menus_.OnReport(contextId, frameId, offset, value);
+      } else {
+        ime_.OnReport(offset, value);
+      }
+    });
+  });
+  return true;
+}
+
+}  // namespace cef_runtime

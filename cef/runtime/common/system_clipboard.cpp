@@ -1,0 +1,54 @@
+#include "runtime/common/system_clipboard.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace cef_runtime {
+
+namespace {
+
+// Opened for the lifetime of one object; another program may hold it.
+class OpenClipboardScope {
+ public:
+  OpenClipboardScope() : open_(OpenClipboard(nullptr) != FALSE) {}
+  ~OpenClipboardScope() {
+    if (open_) CloseClipboard();
+  }
+  bool Open() const { return open_; }
+
+ private:
+  const bool open_;
+};
+
+}  // namespace
+
+bool WriteClipboardText(const std::wstring& text) {
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!memory) return false;
+  memcpy(GlobalLock(memory), text.c_str(), bytes);
+  GlobalUnlock(memory);
+  OpenClipboardScope clipboard;
+  // The clipboard owns the memory once SetClipboardData took it.
+  if (!clipboard.Open() || !EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory)) {
+    GlobalFree(memory);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::wstring> ReadClipboardText() {
+  OpenClipboardScope clipboard;
+  if (!clipboard.Open()) return std::nullopt;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const wchar_t* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+  if (!text) return std::nullopt;
+  std::wstring copy(text, wcsnlen(text, GlobalSize(data) / sizeof(wchar_t)));
+  GlobalUnlock(data);
+  return copy;
+}
+
+bool ClipboardHasText() { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }
+
+}  // namespace cef_runtime
