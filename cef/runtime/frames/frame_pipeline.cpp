@@ -31,12 +31,13 @@ unsigned WorkerCount() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
 }
 
-// Null when the frame is not a readable image. `bytes` is the calling
-// worker's buffer, kept between frames.
+// Null when the frame is not a readable image. `bytes` and `decoder` are
+// the calling worker's, kept between frames.
 std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded, FrameBufferPool& pool,
-                                          std::vector<uint8_t>& bytes) {
+                                          std::vector<uint8_t>& bytes, ImageDecoder& decoder) {
   std::shared_ptr<PaintedFrame> frame = pool.NewFrame();
-  if (!DecodeBase64(encoded.base64, bytes) || !DecodeImage(bytes, *frame)) return nullptr;
+  if (!DecodeBase64(encoded.base64, bytes) || !decoder.Decode(bytes.data(), bytes.size(), *frame))
+    return nullptr;
   frame->timestamp = encoded.timestamp;
   return frame;
 }
@@ -86,11 +87,13 @@ void FramePipeline::Inspect(std::string base64) {
   work_changed_.notify_all();
 }
 
-void FramePipeline::InspectWaiting(std::unique_lock<std::mutex>& lock, std::vector<uint8_t>& bytes) {
+void FramePipeline::InspectWaiting(std::unique_lock<std::mutex>& lock, std::vector<uint8_t>& bytes,
+                                   ImageDecoder& decoder) {
   const std::string base64 = std::exchange(inspection_, std::string());
   lock.unlock();
   PaintedFrame image;
-  const bool opaque = !DecodeBase64(base64, bytes) || !DecodeImage(bytes, image) || image.opaque;
+  const bool opaque = !DecodeBase64(base64, bytes) ||
+                      !decoder.Decode(bytes.data(), bytes.size(), image) || image.opaque;
   if (inspected_) inspected_(opaque);
   lock.lock();
 }
@@ -148,10 +151,11 @@ bool FramePipeline::MayStartDecode(Clock::time_point now, Clock::time_point& wak
 void FramePipeline::DecodeLoop() {
   DecoderMemoryScope decoder_memory;
   std::vector<uint8_t> bytes;
+  ImageDecoder decoder;
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     if (!inspection_.empty()) {
-      InspectWaiting(lock, bytes);
+      InspectWaiting(lock, bytes, decoder);
       continue;
     }
     Clock::time_point wake;
@@ -166,7 +170,7 @@ void FramePipeline::DecodeLoop() {
     lock.unlock();
 
     const Clock::time_point began = Clock::now();
-    std::shared_ptr<PaintedFrame> frame = DecodeFrame(encoded, *pool_, bytes);
+    std::shared_ptr<PaintedFrame> frame = DecodeFrame(encoded, *pool_, bytes, decoder);
     const Clock::duration took = Clock::now() - began;
 
     lock.lock();

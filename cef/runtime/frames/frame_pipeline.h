@@ -16,6 +16,8 @@
 
 namespace cef_frames {
 
+class ImageDecoder;
+
 // Turns a browser's screencast frames into painted frames: decodes them on a
 // pool of worker threads, several at once when they come faster than one
 // thread decodes, and hands them in arrival order to `deliver` on the
@@ -97,7 +99,8 @@ class FramePipeline {
 
   // On a worker, with the lock held: decodes the image waiting for Inspect,
   // without the lock, and reports it.
-  void InspectWaiting(std::unique_lock<std::mutex>& lock, std::vector<uint8_t>& bytes);
+  void InspectWaiting(std::unique_lock<std::mutex>& lock, std::vector<uint8_t>& bytes,
+                      ImageDecoder& decoder);
 
   // Set at construction, then only read.
   const Deliver deliver_;

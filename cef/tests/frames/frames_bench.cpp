@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "runtime/frames/frame_diff.h"
 #include "runtime/frames/frame_pipeline.h"
 #include "runtime/frames/image_decoder.h"
+#include "runtime/frames/stb_decoder.h"
 #include "test_images.h"
 
 namespace cef_frames_test {
@@ -102,17 +104,23 @@ void PrintDecodeCosts(const Scene& s) {
   std::vector<uint8_t> bytes;
   const double base64 = MeanMs([&] { cef_frames::DecodeBase64(s.frames[0], bytes); });
   PaintedFrame frame;
-  const double image = MeanMs([&] { cef_frames::DecodeImage(bytes, frame); });
-  std::printf("  %-24s %5zu KB  base64 %6.2f ms  image %6.2f ms\n", s.name, bytes.size() / 1024,
-              base64, image);
+  cef_frames::ImageDecoder decoder;
+  const double image = MeanMs([&] { decoder.Decode(bytes.data(), bytes.size(), frame); });
+  const double stb = MeanMs([&] { cef_frames::DecodeWithStb(bytes.data(), bytes.size(), frame); });
+  // The floor: the decoded bytes copied into a buffer already in use.
+  std::vector<uint8_t> copy(frame.bgra.size());
+  const double floor = MeanMs([&] { std::memcpy(copy.data(), frame.bgra.data(), copy.size()); });
+  std::printf("  %-24s %5zu KB  base64 %5.2f ms  image %5.2f ms  (stb_image %5.2f ms, %.1fx)  "
+              "copy %4.2f ms\n", s.name, bytes.size() / 1024, base64, image, stb, stb / image, floor);
 }
 
 void PrintCompareCosts(const Scene& s) {
   std::vector<PaintedFrame> f(2);
   std::vector<uint8_t> bytes;
+  cef_frames::ImageDecoder decoder;
   for (int i = 0; i < 2; ++i) {
     cef_frames::DecodeBase64(s.frames[i], bytes);
-    cef_frames::DecodeImage(bytes, f[i]);
+    decoder.Decode(bytes.data(), bytes.size(), f[i]);
   }
   PaintedFrame small = f[0];
   small.bgra[(size_t(s.height / 2) * s.width + s.width / 2) * 4] ^= 0xFF;
