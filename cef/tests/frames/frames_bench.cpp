@@ -16,6 +16,7 @@
 #include "runtime/frames/frame_pipeline.h"
 #include "runtime/frames/image_decoder.h"
 #include "runtime/frames/stb_decoder.h"
+#include "runtime/engine/message_parser.h"
 #include "test_images.h"
 
 namespace cef_frames_test {
@@ -114,6 +115,23 @@ void PrintDecodeCosts(const Scene& s) {
               "copy %4.2f ms\n", s.name, bytes.size() / 1024, base64, image, stb, stb / image, floor);
 }
 
+// The engine's message carrying the frame, parsed whole and with its image
+// cut out first (as the layer does).
+void PrintMessageCosts(const Scene& s) {
+  const std::string text = R"({"method":"Page.screencastFrame","params":{"data":")" + s.frames[0] +
+                           R"(","metadata":{"offsetTop":0,"pageScaleFactor":1,"deviceWidth":1280,)"
+                           R"("deviceHeight":720,"scrollOffsetX":0,"scrollOffsetY":0,"timestamp":1.5},)"
+                           R"("sessionId":1},"sessionId":"0123456789ABCDEF"})";
+  const double whole = MeanMs([&] {
+    const cef_runtime::Json parsed = cef_runtime::Json::parse(text, nullptr, false);
+  });
+  const double cut = MeanMs([&] {
+    std::string copy = text;
+    cef_runtime::ParseEngineMessage(copy);
+  });
+  std::printf("  %-24s whole %5.2f ms  image cut out %5.2f ms\n", s.name, whole, cut);
+}
+
 void PrintCompareCosts(const Scene& s) {
   std::vector<PaintedFrame> f(2);
   std::vector<uint8_t> bytes;
@@ -209,6 +227,8 @@ int main(int argc, char** argv) {
   if (!pipeline_only) {
     std::printf("decode, one frame on one thread:\n");
     for (const Scene& s : scenes) PrintDecodeCosts(s);
+    std::printf("parse the engine's message of a frame:\n");
+    for (const Scene& s : scenes) PrintMessageCosts(s);
     std::printf("compare with the previous frame:\n");
     for (const Scene& s : scenes) PrintCompareCosts(s);
   }
