@@ -4,11 +4,9 @@
 #include "tab/handler_base.h"
 
 // The CefClient of a tab's browser: hands CEF the handlers that the tab
-// stored with the setters, and nothing for the rest. Its browser id is the
-// tab's. Used on CEF's UI thread.
-//
-// OnProcessMessageReceived keeps the interface's answer (not handled):
-// no process message of the render side is taken here yet.
+// stored with the setters, and nothing for the rest, and takes the page's
+// script calls ("MallClient") to the parent. Its browser id is the tab's.
+// Used on CEF's UI thread.
 class CBrowserHandler : public CefClient, public CHandlerBase {
  public:
   CBrowserHandler() = default;
@@ -23,6 +21,10 @@ class CBrowserHandler : public CefClient, public CHandlerBase {
   // Null for a windowed browser, which paints into its own window.
   CefRefPtr<CefRenderHandler> GetRenderHandler() override { return m_renderHandler; }
   CefRefPtr<CefRequestHandler> GetRequestHandler() override { return m_requestHandler; }
+  // "MallClient": its arguments joined by two TABs, at most 40959
+  // characters, go out as ScriptCallSignal. Any other message is not taken.
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
+                                CefRefPtr<CefProcessMessage> message) override;
 
   // Each replaces the stored handler, releasing the earlier one.
   void SetLoadHandler(CefRefPtr<CefLoadHandler> handler) { m_loadHandler = handler; }

@@ -18,3 +18,17 @@ bool CefCurrentlyOn(CefThreadId threadId);
 // CefShutdown, or a thread this layer does not have).
 bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task);
 bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64 delay_ms);
+
+// Posts tasks to one of the framework's threads.
+class CefTaskRunner : public virtual CefBase {
+ public:
+  // Null on a thread that is none of the framework's.
+  static CefRefPtr<CefTaskRunner> GetForCurrentThread();
+  static CefRefPtr<CefTaskRunner> GetForThread(CefThreadId threadId);
+
+  virtual bool IsSame(CefRefPtr<CefTaskRunner> that) = 0;
+  virtual bool BelongsToCurrentThread() = 0;
+  virtual bool BelongsToThread(CefThreadId threadId) = 0;
+  virtual bool PostTask(CefRefPtr<CefTask> task) = 0;
+  virtual bool PostDelayedTask(CefRefPtr<CefTask> task, int64 delay_ms) = 0;
+};

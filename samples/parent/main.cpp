@@ -4,8 +4,11 @@
 //   1. Create a window and the browser's pixel memory (a named mapping).
 //   2. Start BrowserHost.exe with --hPWnd=<the window's handle>.
 //   3. On NTF_HELLO create browser 1; on NTF_BROWSER_CREATED load the page.
-//   4. Once the load has ended and the page had time to paint, write the
-//      pixel memory to a PNG file and quit the host.
+//   4. Answer the page's script calls (NTF_SCRIPT_CALL) with
+//      CMD_SCRIPT_CALLBACK; press the button the demo page names.
+//   5. Once the load has ended and the page had time to paint (after the
+//      last answer, too), write the pixel memory to a PNG file and quit
+//      the host.
 //
 // Every notification is printed as one line; the last line is the PNG's path.
 //
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -45,6 +49,11 @@ struct Progress {
   bool loadEnded = false;
   DWORD loadEndedAt = 0;
   int paintMessages = 0;  // window message 0xF700
+  // What the page's script calls ask for, done by the main loop: the texts
+  // to answer, and where to press.
+  std::deque<std::string> answers;
+  std::deque<POINT> presses;
+  DWORD answeredAt = 0;
 };
 Progress g_progress;
 
@@ -120,6 +129,38 @@ void SendLoadUrl(HWND window, const std::string& url) {
 
 void SendQuit(HWND window) { Send(window, CMD_QUIT, ChannelRecord{}); }
 
+void SendScriptCallback(HWND window, const std::string& utf8) {
+  auto record = std::make_unique<ChannelRecord>();
+  record->browserId = kBrowserId;
+  strncpy(record->text, utf8.c_str(), kRecordTextMax);
+  Send(window, CMD_SCRIPT_CALLBACK, *record);
+}
+
+// A left click at `point` of the view, as the parent forwards its user's.
+void SendClick(HWND window, POINT point) {
+  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+    auto record = std::make_unique<ChannelRecord>();
+    record->browserId = kBrowserId;
+    record->code = static_cast<int32_t>(message);
+    record->param1 = message == WM_LBUTTONDOWN ? MK_LBUTTON : 0;
+    record->param2 = static_cast<int32_t>(MAKELPARAM(point.x, point.y));
+    Send(window, CMD_INPUT_EVENT, *record);
+  }
+}
+
+// A script call's text: its arguments, separated by two TABs.
+void OnScriptCall(const std::string& text) {
+  if (text.rfind("regtocpp\t\t", 0) == 0) return;  // the page's registration
+  int x = 0, y = 0;
+  if (sscanf(text.c_str(), "button\t\t%d\t\t%d", &x, &y) == 2) {
+    g_progress.presses.push_back(POINT{x, y});
+    return;
+  }
+  std::string shown = text;
+  for (size_t at = shown.find("\t\t"); at != std::string::npos; at = shown.find("\t\t", at)) shown.replace(at, 2, ", ");
+  g_progress.answers.push_back("The parent got: " + shown);
+}
+
 // One line per notification.
 void Print(ULONG_PTR id, const ChannelRecord& r) {
   switch (id) {
@@ -143,6 +184,7 @@ void OnNotification(ULONG_PTR id, const ChannelRecord& record) {
   Print(id, record);
   if (id == NTF_HELLO) g_progress.host = reinterpret_cast<HWND>(static_cast<intptr_t>(record.param1));
   if (id == NTF_BROWSER_CREATED && record.browserId == kBrowserId) g_progress.browserCreated = true;
+  if (id == NTF_SCRIPT_CALL && record.browserId == kBrowserId) OnScriptCall(record.text);
   if (id == NTF_LOAD_END && record.browserId == kBrowserId && !g_progress.loadEnded) {
     g_progress.loadEnded = true;
     g_progress.loadEndedAt = GetTickCount();
@@ -222,7 +264,16 @@ bool ShowPage(HWND window, HANDLE hostProcess, const Options& options, const std
       SendLoadUrl(window, url);
       loadSent = true;
     }
-    if (g_progress.loadEnded && GetTickCount() - g_progress.loadEndedAt >= kSettleMs) return true;
+    // Sent from here, not from inside the host's own WM_COPYDATA.
+    for (; !g_progress.presses.empty(); g_progress.presses.pop_front()) SendClick(window, g_progress.presses.front());
+    for (; !g_progress.answers.empty(); g_progress.answers.pop_front()) {
+      printf("CMD_SCRIPT_CALLBACK browser=%d \"%s\"\n", kBrowserId, g_progress.answers.front().c_str());
+      SendScriptCallback(window, g_progress.answers.front());
+      g_progress.answeredAt = GetTickCount();
+    }
+    const bool settled = GetTickCount() - g_progress.loadEndedAt >= kSettleMs &&
+                         (!g_progress.answeredAt || GetTickCount() - g_progress.answeredAt >= kSettleMs);
+    if (g_progress.loadEnded && settled) return true;
   }
   fprintf(stderr, "gave up after %lu ms\n", kGiveUpMs);
   return false;

@@ -93,7 +93,7 @@ class AnimatedBrowsers : public ::testing::Test {
       if (r.id != NTF_FRAME_PAINTED) return;
       const auto memory = memories_.find(r.Record().browserId);
       if (memory == memories_.end()) return;
-      const Seen seen{memory->first, PageStamp(*memory->second, kWidth), NowUnixMs()};
+      const Seen seen{memory->first, PageStamp(*memory->second, kWidth), UnixMsNow()};
       std::lock_guard<std::mutex> lock(mutex_);
       seen_.push_back(seen);
     });
@@ -154,7 +154,7 @@ TEST_F(AnimatedBrowsers, AParentThatStopsTakingMessagesForAMinuteCostsNoMemory) 
   for (const ULONGLONG end = GetTickCount64() + 60000; GetTickCount64() < end; Sleep(1000)) {
     most = std::max(most, host_.HostMemory());
   }
-  const double resumed = NowUnixMs();
+  const double resumed = UnixMsNow();
   parent.ResumePumping();
   // Every browser's next frame is the current one; only the notification
   // the host was waiting in when the parent stopped is older.
@@ -173,10 +173,10 @@ TEST_F(AnimatedBrowsers, AParentThatStopsTakingMessagesForAMinuteCostsNoMemory) 
       }
     }
   }
-  const double firstAt = NowUnixMs();
+  const double firstAt = UnixMsNow();
   parent.Send(cmd::Quit());
   const std::optional<DWORD> exit = parent.Program().WaitForExit(15000);
-  const double quitMs = NowUnixMs() - firstAt;
+  const double quitMs = UnixMsNow() - firstAt;
   printf("stalled parent: host memory %.1f MB before, at most %.1f MB during 60 s; current frames of all %zu "
          "browsers %.0f ms after the parent took messages again; quit in %.0f ms\n",
          before / 1048576.0, most / 1048576.0, firstCurrent.size(), firstAt - resumed, quitMs);

@@ -101,7 +101,7 @@ FrameFigures MeasureFrames(HostSession& host, const std::vector<int32_t>& ids, i
     const int32_t id = r.Record().browserId;
     const PixelMemory* memory = parent.PixelMemoryOf(id);
     if (!memory) return;
-    const double age = NowUnixMs() - PageStamp(*memory, width);
+    const double age = UnixMsNow() - PageStamp(*memory, width);
     std::lock_guard<std::mutex> lock(mutex);
     ++counts[id];
     ages.push_back(age);
@@ -175,7 +175,7 @@ void MeasureStall(HostSession& host, DWORD seconds) {
   double resumed = 0, firstCurrent = 0, age = 0;
   parent.SetObserver([&](const Received& r) {
     if (r.id != NTF_FRAME_PAINTED) return;
-    const double now = NowUnixMs(), stamp = PageStamp(memory, kWidth);
+    const double now = UnixMsNow(), stamp = PageStamp(memory, kWidth);
     std::lock_guard<std::mutex> lock(mutex);
     if (resumed > 0 && firstCurrent == 0 && stamp >= resumed - 1000) {
       firstCurrent = now - resumed;
@@ -190,7 +190,7 @@ void MeasureStall(HostSession& host, DWORD seconds) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex);
-    resumed = NowUnixMs();
+    resumed = UnixMsNow();
   }
   parent.ResumePumping();
   for (const ULONGLONG end = GetTickCount64() + 10000; GetTickCount64() < end; Sleep(10)) {

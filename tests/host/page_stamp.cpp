@@ -1,7 +1,5 @@
 #include "tests/host/page_stamp.h"
 
-#include <windows.h>
-
 #include <cstdint>
 
 namespace host_tests {
@@ -13,13 +11,6 @@ double PageStamp(const test_parent::PixelMemory& memory, int width) {
     if ((pixel & 0xFF) > 0x80) stamp |= uint64_t{1} << bit;
   }
   return static_cast<double>(stamp);
-}
-
-double NowUnixMs() {
-  FILETIME now;
-  GetSystemTimePreciseAsFileTime(&now);
-  const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  return static_cast<double>(ticks - 116444736000000000ULL) / 10000.0;
 }
 
 }  // namespace host_tests

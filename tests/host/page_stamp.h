@@ -10,7 +10,4 @@ namespace host_tests {
 // (at least 384).
 double PageStamp(const test_parent::PixelMemory& memory, int width);
 
-// The wall clock in the page's terms: milliseconds since 1970.
-double NowUnixMs();
-
 }  // namespace host_tests

@@ -5,6 +5,13 @@
 
 namespace test_parent {
 
+double UnixMsNow() {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return static_cast<double>(ticks - 116444736000000000ULL) / 10000.0;
+}
+
 ChannelRecord Received::Record() const {
   ChannelRecord record{};
   memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof(record)));

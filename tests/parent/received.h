@@ -17,6 +17,7 @@ struct Received {
   DWORD cbData = 0;
   std::vector<uint8_t> bytes;  // every byte of the payload
   WPARAM wParam = 0;
+  double unixMs = 0;  // when the window took it: ms since 1970 (for figures)
 
   bool IsFullRecord() const { return bytes.size() == sizeof(ChannelRecord); }
   // The payload as a record: missing bytes are 0, extra bytes are dropped.
@@ -26,6 +27,10 @@ struct Received {
   // The record's text: its bytes up to the first NUL, or up to the field's end.
   std::string Text() const;
 };
+
+// Milliseconds since 1970, with fractions, from the system's precise clock:
+// the clock pages read with performance.timeOrigin + performance.now().
+double UnixMsNow();
 
 // A message posted to the parent window (numbers from WM_USER up), such as
 // the frame-painted message 0xF700.

@@ -206,6 +206,7 @@ LRESULT CALLBACK TestParent::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPA
 
 void TestParent::Record(WPARAM wParam, const COPYDATASTRUCT& data) {
   Received received;
+  received.unixMs = UnixMsNow();
   received.id = data.dwData;
   received.cbData = data.cbData;
   if (data.lpData) {

@@ -13,6 +13,7 @@
 #include "tab/br_life_span_handler.h"
 #include "tab/br_load_handler.h"
 #include "tab/br_request_handler.h"
+#include "tab/browser_handler.h"
 #include "tests/tab/fake_browser.h"
 #include "tests/tab/signal_log.h"
 
@@ -228,6 +229,41 @@ TEST_F(HandlerTest, MenusOfThePageOrAFrameLoseTheirItems) {
     CefRefPtr<FakeMenuModel> model = new FakeMenuModel(c.items);
     handler->OnBeforeContextMenu(browser, browser->GetMainFrame(), new FakeMenuParams(c.flags), model);
     EXPECT_EQ(c.clears, model->clears);
+  }
+}
+
+struct ScriptCallCase {
+  const char* name;
+  std::string message;
+  std::vector<std::wstring> arguments;
+  bool taken;
+  std::wstring text;  // of ScriptCallSignal, when taken
+};
+
+// The browser side of a page's script call: the arguments joined by two
+// TABs, at most 40959 characters, each argument up to a NUL; any other
+// message name is not taken.
+TEST_F(HandlerTest, AScriptCallReachesTheManagerAsItsArgumentsJoined) {
+  const std::wstring nul(L"before\0after", 12);
+  const ScriptCallCase cases[] = {
+      {"one argument", "MallClient", {L"a"}, true, L"a"},
+      {"several", "MallClient", {L"a", L"b", L"c"}, true, L"a\t\tb\t\tc"},
+      {"empty ones", "MallClient", {L"", L"x", L""}, true, L"\t\tx\t\t"},
+      {"up to a NUL", "MallClient", {nul, L"next"}, true, L"before\t\tnext"},
+      {"cut", "MallClient", {std::wstring(50000, L'y')}, true, std::wstring(40959, L'y')},
+      {"cut between", "MallClient", {std::wstring(40958, L'x'), L"more"}, true, std::wstring(40958, L'x') + L"\t"},
+      {"other name", "MallClientX", {L"a"}, false, L""},
+      {"other case", "mallclient", {L"a"}, false, L""},
+  };
+  CefRefPtr<CBrowserHandler> client = new CBrowserHandler();
+  client->SetBrowserId(kId);
+  for (const auto& c : cases) {
+    signals.Clear();
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(c.message);
+    for (size_t i = 0; i < c.arguments.size(); ++i) message->GetArgumentList()->SetString(static_cast<int>(i), c.arguments[i]);
+    EXPECT_EQ(c.taken, client->OnProcessMessageReceived(browser.get(), PID_RENDERER, message)) << c.name;
+    const Lines expected = c.taken ? Lines{"ScriptCall 7 " + TextOrNull(c.text.c_str())} : Lines{};
+    EXPECT_EQ(expected, signals.Lines()) << c.name;
   }
 }
 

@@ -13,6 +13,7 @@ SignalLog::SignalLog() {
   KeyEventSignal().connect(this, &SignalLog::OnKeyEvent);
   PopupRequestedSignal().connect(this, &SignalLog::OnPopupRequested);
   TitleChangedSignal().connect(this, &SignalLog::OnTitleChanged);
+  ScriptCallSignal().connect(this, &SignalLog::OnScriptCall);
   LoadingStateSignal().connect(this, &SignalLog::OnLoadingState);
 }
 
@@ -52,6 +53,10 @@ void SignalLog::OnKeyEvent(int id, int keyCode) {
 
 void SignalLog::OnPopupRequested(int id, const wchar_t* url) {
   Add("PopupRequested " + std::to_string(id) + " " + TextOrNull(url));
+}
+
+void SignalLog::OnScriptCall(int id, const wchar_t* text) {
+  Add("ScriptCall " + std::to_string(id) + " " + TextOrNull(text));
 }
 
 void SignalLog::OnTitleChanged(int id, const wchar_t* text) {

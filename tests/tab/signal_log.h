@@ -29,6 +29,7 @@ class SignalLog : public sigslot::has_slots<> {
   void OnKeyEvent(int id, int keyCode);
   void OnPopupRequested(int id, const wchar_t* url);
   void OnTitleChanged(int id, const wchar_t* text);
+  void OnScriptCall(int id, const wchar_t* text);
   void OnLoadingState(int id, bool isLoading, bool canGoBack, bool canGoForward);
 
  private:

@@ -8,6 +8,7 @@
 #include "include/internal/cef_string_types.h"
 #include "include/internal/cef_time.h"
 
+typedef int32_t int32;
 typedef int64_t int64;
 typedef uint32_t uint32;
 
@@ -57,6 +58,61 @@ typedef enum {
   TS_PROCESS_WAS_KILLED,    // SIGKILL or the task manager
   TS_PROCESS_CRASHED,       // a segmentation fault
 } cef_termination_status_t;
+
+typedef enum {
+  V8_ACCESS_CONTROL_DEFAULT = 0,
+  V8_ACCESS_CONTROL_ALL_CAN_READ = 1,
+  V8_ACCESS_CONTROL_ALL_CAN_WRITE = 1 << 1,
+  V8_ACCESS_CONTROL_PROHIBITS_OVERWRITING = 1 << 2
+} cef_v8_accesscontrol_t;
+
+typedef enum {
+  V8_PROPERTY_ATTRIBUTE_NONE = 0,
+  V8_PROPERTY_ATTRIBUTE_READONLY = 1 << 0,
+  V8_PROPERTY_ATTRIBUTE_DONTENUM = 1 << 1,
+  V8_PROPERTY_ATTRIBUTE_DONTDELETE = 1 << 2
+} cef_v8_propertyattribute_t;
+
+typedef enum {
+  RT_MAIN_FRAME = 0,
+  RT_SUB_FRAME,
+  RT_STYLESHEET,
+  RT_SCRIPT,
+  RT_IMAGE,
+  RT_FONT_RESOURCE,
+  RT_SUB_RESOURCE,
+  RT_OBJECT,
+  RT_MEDIA,
+  RT_WORKER,
+  RT_SHARED_WORKER,
+  RT_PREFETCH,
+  RT_FAVICON,
+  RT_XHR,
+  RT_PING,
+  RT_SERVICE_WORKER
+} cef_resource_type_t;
+
+typedef enum {
+  DOM_NODE_TYPE_UNSUPPORTED = 0,
+  DOM_NODE_TYPE_ELEMENT,
+  DOM_NODE_TYPE_ATTRIBUTE,
+  DOM_NODE_TYPE_TEXT,
+  DOM_NODE_TYPE_CDATA_SECTION,
+  DOM_NODE_TYPE_PROCESSING_INSTRUCTIONS,
+  DOM_NODE_TYPE_COMMENT,
+  DOM_NODE_TYPE_DOCUMENT,
+  DOM_NODE_TYPE_DOCUMENT_TYPE,
+  DOM_NODE_TYPE_DOCUMENT_FRAGMENT
+} cef_dom_node_type_t;
+
+typedef enum {
+  NAVIGATION_LINK_CLICKED = 0,
+  NAVIGATION_FORM_SUBMITTED,
+  NAVIGATION_BACK_FORWARD,
+  NAVIGATION_RELOAD,
+  NAVIGATION_FORM_RESUBMITTED,
+  NAVIGATION_OTHER
+} cef_navigation_type_t;
 
 typedef enum {
   VTYPE_INVALID = 0,
@@ -325,6 +381,8 @@ typedef struct _cef_settings_t {
   cef_string_t log_file;
   cef_log_severity_t log_severity;
   int remote_debugging_port;
+  // Frames of the stack given to OnUncaughtException; 0: it is not called.
+  int uncaught_exception_stack_size;
   int ignore_certificate_errors;
   cef_color_t background_color;
   cef_string_t accept_language_list;

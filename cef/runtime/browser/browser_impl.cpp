@@ -45,7 +45,8 @@ BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, const CefWindowInfo& windo
       events_(this),
       view_(this),
       input_(this),
-      popups_(this) {}
+      popups_(this),
+      scripts_(this) {}
 
 std::string BrowserImpl::TargetId() {
   std::lock_guard<std::mutex> hold(idLock_);
@@ -81,6 +82,9 @@ void BrowserImpl::Send(const std::string& method, Json params, ReplyHandler onRe
 
 void BrowserImpl::Start(const CefString& url) {
   RuntimeContext* context = RuntimeContext::Get();
+  CefRefPtr<BrowserImpl> self = this;
+  // First: the render side hears of the page's contexts from the start.
+  scriptsReady_ = !scripts_.SetUp(SessionId(), [self] { self->OnScriptsReady(); });
   Send("Page.enable", {});
   Send("Network.enable", {});
   Send("Runtime.enable", {});
@@ -98,8 +102,10 @@ void BrowserImpl::Start(const CefString& url) {
   // Everything is in place: the page may run.
   Send("Runtime.runIfWaitingForDebugger", {});
   if (!url.empty()) Navigate(std::string(), url);
-  CefRefPtr<BrowserImpl> self = this;
-  PostToThread(TID_UI, [self] { self->FinishStartup(); }, kStartupWaitMs);
+  PostToThread(TID_UI, [self] {
+    self->FinishStartup();
+    self->OnScriptsReady();
+  }, kStartupWaitMs);
 }
 
 cef_color_t BrowserImpl::BackgroundSetting() const {
@@ -127,6 +133,7 @@ void BrowserImpl::ApplySettings() {
 
 void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
   if (closed_) return;
+  if (PageScripts::Handles(method)) scripts_.OnEvent(SessionId(), method, params);
   if (method == "Page.screencastFrame") {
     view_.OnScreencastFrame(params);
   } else if (method == "Page.windowOpen") {
@@ -137,6 +144,10 @@ void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
       self->events_.Handle(method, std::move(params));
     });
   }
+}
+
+void BrowserImpl::OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params) {
+  if (!closed_ && PageScripts::Handles(method)) scripts_.OnEvent(sessionId, method, params);
 }
 
 void BrowserImpl::OnPopupAttached(const std::string& targetId) { popups_.OnAttached(targetId); }
@@ -153,7 +164,7 @@ void BrowserImpl::OnUi(std::function<void()> task) {
 void BrowserImpl::Navigate(const std::string& frameId, const CefString& url) {
   const std::string target = url.ToString();
   OnUi([this, frameId, target] {
-    if (startupDone_) {
+    if (startupDone_ && scriptsReady_) {
       NavigateNow(frameId, target);
     } else {
       waitingNavigation_ = std::make_pair(frameId, CefString(target));
@@ -164,7 +175,17 @@ void BrowserImpl::Navigate(const std::string& frameId, const CefString& url) {
 void BrowserImpl::FinishStartup() {
   if (startupDone_) return;
   startupDone_ = true;
-  if (!waitingNavigation_) return;
+  RunWaitingNavigation();
+}
+
+void BrowserImpl::OnScriptsReady() {
+  if (scriptsReady_) return;
+  scriptsReady_ = true;
+  RunWaitingNavigation();
+}
+
+void BrowserImpl::RunWaitingNavigation() {
+  if (!startupDone_ || !scriptsReady_ || !waitingNavigation_) return;
   const auto [frameId, url] = *waitingNavigation_;
   waitingNavigation_.reset();
   NavigateNow(frameId, url.ToString());
@@ -290,6 +311,7 @@ void BrowserImpl::OnEngineLost() {
   loading_ = false;
   if (RuntimeContext* context = RuntimeContext::Get()) context->Router().Remove(SessionId());
   view_.OnPageLost();
+  scripts_.PageLost();
   frames_.DetachChildren();
   if (auto request = client_->GetRequestHandler()) request->OnRenderProcessTerminated(this, TS_ABNORMAL_TERMINATION);
 }
@@ -320,6 +342,7 @@ void BrowserImpl::Finish() {
   if (context) context->Router().Remove(SessionId());
   CefRefPtr<BrowserImpl> self = this;
   if (auto lifeSpan = client_->GetLifeSpanHandler()) lifeSpan->OnBeforeClose(this);
+  scripts_.End();
   frames_.DetachAll();
   if (context) {
     CefRefPtr<CefApp> app = context->App();

@@ -15,6 +15,7 @@
 #include "runtime/browser/page_view.h"
 #include "runtime/browser/popup_opener.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/v8/page_scripts.h"
 
 namespace cef_runtime {
 
@@ -49,6 +50,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void Reattach(int attempt = 1);
   // On the reader thread.
   void OnEngineEvent(const std::string& method, Json& params);
+  // An event of the session of one of the page's frames that the engine
+  // runs in a process of its own.
+  void OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params);
   void OnPopupAttached(const std::string& targetId);
 
   // Sends a command to this browser's page; `onReply` runs on the reader
@@ -74,6 +78,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // On TID_UI: the first empty document has settled.
   bool StartupDone() const { return startupDone_; }
   void FinishStartup();
+  // On TID_UI: new documents start with what the render side installs.
+  void OnScriptsReady();
   // Called by PageEvents with the engine's answer.
   void SetHistoryState(bool canGoBack, bool canGoForward);
   // The first entry of the engine's history that is the application's:
@@ -134,6 +140,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // The background colour the settings ask for; 0 when none does.
   cef_color_t BackgroundSetting() const;
   void NavigateNow(const std::string& frameId, const std::string& url);
+  void RunWaitingNavigation();
 
   const int identifier_;
   // Guards the page's ids, which a new engine changes.
@@ -151,6 +158,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // settled, and the navigation that waited for it.
   bool closeRequested_ = false;
   bool startupDone_ = false;
+  bool scriptsReady_ = false;
   bool pageLost_ = false;  // the engine ended and no new page came yet
   std::optional<std::pair<std::string, CefString>> waitingNavigation_;
   // Guards the history state, which the engine's answers set and any
@@ -164,6 +172,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   PageView view_;
   PageInput input_;
   PopupOpener popups_;
+  PageScripts scripts_;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

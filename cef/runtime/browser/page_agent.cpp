@@ -43,6 +43,15 @@ const char* AgentScript() {
     if (keyword !== 'auto') return keyword;
     return editable(el) || overText(x, y) ? 'text' : 'default';
   };
+  // The focused element, as CefDOMNode describes it; null when the focus
+  // goes to no element in particular.
+  const formControl = el => /^(INPUT|SELECT|TEXTAREA|BUTTON)$/.test(el.tagName);
+  const snapshot = el => !(el instanceof Element) || el === document.body || el === document.documentElement ? null : {
+    tag: el.tagName, type: formControl(el) ? String(el.type || '') : '',
+    value: formControl(el) ? String(el.value) : '', editable: editable(el), form: formControl(el),
+    attrs: [...el.attributes].map(a => [a.name, a.value]), markup: el.outerHTML, text: el.innerText || ''};
+  addEventListener('focusin', e => report('focus', snapshot(e.target)), true);
+  addEventListener('focusout', e => { if (!e.relatedTarget) report('focus', null); }, true);
   let last = '';
   addEventListener('mousemove', e => {
     const cursor = cursorAt(e.target, e.clientX, e.clientY);

@@ -8,8 +8,8 @@ namespace cef_runtime {
 
 // A small script that runs in an isolated world of every frame (the page's
 // own script cannot see or change it) and reports, through a binding,
-// what the protocol has no event for: the title, the icon URLs and the
-// cursor under the mouse.
+// what the protocol has no event for: the title, the icon URLs, the
+// cursor under the mouse and the focused element.
 extern const char kAgentWorld[];
 extern const char kAgentBinding[];
 const char* AgentScript();

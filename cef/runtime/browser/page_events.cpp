@@ -1,11 +1,14 @@
 #include "runtime/browser/page_events.h"
 
+#include <functional>
 #include <vector>
 
 #include "runtime/browser/browser_impl.h"
+#include "runtime/browser/dom_node_snapshot.h"
 #include "runtime/browser/external_schemes.h"
 #include "runtime/browser/net_errors.h"
 #include "runtime/browser/page_agent.h"
+#include "runtime/context/runtime_context.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -13,6 +16,15 @@ namespace cef_runtime {
 namespace {
 
 std::string Text(const Json& params, const char* key) { return params.value(key, std::string()); }
+
+// The render side's load handler hears what the client's did, on
+// TID_RENDERER, after it.
+void TellRenderSide(std::function<void(CefLoadHandler&)> call) {
+  RuntimeContext* context = RuntimeContext::Get();
+  CefRefPtr<CefRenderProcessHandler> render = context ? context->Render().Handler() : nullptr;
+  CefRefPtr<CefLoadHandler> load = render ? render->GetLoadHandler() : nullptr;
+  if (load) PostToThread(TID_RENDERER, [load, call] { call(*load); });
+}
 
 }  // namespace
 
@@ -40,6 +52,8 @@ const std::map<std::string, PageEvents::Handler>& PageEvents::Handlers() {
       {"Network.loadingFailed", &PageEvents::OnRequestFailed},
       {"Runtime.bindingCalled", &PageEvents::OnAgentReport},
       {"Runtime.executionContextCreated", &PageEvents::OnContextCreated},
+      {"Runtime.executionContextDestroyed", &PageEvents::OnContextDestroyed},
+      {"Runtime.executionContextsCleared", &PageEvents::OnContextsCleared},
       {"Runtime.consoleAPICalled", &PageEvents::OnConsole},
   };
   return kHandlers;
@@ -60,7 +74,11 @@ void PageEvents::OnFrameAttached(const Json& params) {
   browser_->Frames().Attach(Text(params, "frameId"), Text(params, "parentFrameId"));
 }
 
-void PageEvents::OnFrameDetached(const Json& params) { browser_->Frames().Detach(Text(params, "frameId")); }
+// A frame that moves to a process of its own ("swap") stays.
+void PageEvents::OnFrameDetached(const Json& params) {
+  if (Text(params, "reason") == "swap") return;
+  browser_->Frames().Detach(Text(params, "frameId"));
+}
 
 void PageEvents::OnLoadingChanged(const Json& params, bool isLoading) {
   if (Text(params, "frameId") != browser_->TargetId()) return;
@@ -86,8 +104,12 @@ void PageEvents::OnHistory(bool isLoading, const Json& history) {
   const bool back = index > BrowserImpl::FirstHistoryEntry(entries);
   const bool forward = index + 1 < static_cast<int>(entries.size());
   browser_->SetHistoryState(back, forward);
-  if (auto handler = browser_->Client()->GetLoadHandler()) {
-    if (!browser_->IsClosed()) handler->OnLoadingStateChange(browser_, isLoading, back, forward);
+  if (!browser_->IsClosed()) {
+    if (auto handler = browser_->Client()->GetLoadHandler()) handler->OnLoadingStateChange(browser_, isLoading, back, forward);
+    CefRefPtr<BrowserImpl> browser = browser_;
+    TellRenderSide([browser, isLoading, back, forward](CefLoadHandler& load) {
+      load.OnLoadingStateChange(browser.get(), isLoading, back, forward);
+    });
   }
   holding_ = false;
   while (!holding_ && !held_.empty()) {
@@ -111,6 +133,8 @@ void PageEvents::OnFrameNavigated(const Json& params) {
     if (auto display = client->GetDisplayHandler()) display->OnAddressChange(browser_, frame.get(), url);
   }
   if (auto load = client->GetLoadHandler()) load->OnLoadStart(browser_, frame.get());
+  CefRefPtr<BrowserImpl> browser = browser_;
+  TellRenderSide([browser, frame](CefLoadHandler& load) { load.OnLoadStart(browser.get(), frame.get()); });
 }
 
 void PageEvents::OnSameDocument(const Json& params) {
@@ -134,9 +158,11 @@ void PageEvents::OnLifecycle(const Json& params) {
   CefRefPtr<FrameImpl> frame = browser_->Frames().Find(frameId);
   if (!frame) return;
   auto status = statusOfLoader_.find(loaderId);
-  if (auto load = browser_->Client()->GetLoadHandler()) {
-    load->OnLoadEnd(browser_, frame.get(), status == statusOfLoader_.end() ? 0 : status->second);
-  }
+  const int httpStatusCode = status == statusOfLoader_.end() ? 0 : status->second;
+  if (auto load = browser_->Client()->GetLoadHandler()) load->OnLoadEnd(browser_, frame.get(), httpStatusCode);
+  CefRefPtr<BrowserImpl> browser = browser_;
+  TellRenderSide(
+      [browser, frame, httpStatusCode](CefLoadHandler& load) { load.OnLoadEnd(browser.get(), frame.get(), httpStatusCode); });
 }
 
 void PageEvents::OnNavigationStarting(const Json& params) {
@@ -171,9 +197,12 @@ void PageEvents::OnRequestFailed(const Json& params) {
   if (!frame) return;
   const bool canceled = params.value("canceled", false);
   const std::string errorText = canceled ? "net::ERR_ABORTED" : Text(params, "errorText");
-  if (auto load = browser_->Client()->GetLoadHandler()) {
-    load->OnLoadError(browser_, frame.get(), NetErrorCode(errorText), errorText, url);
-  }
+  const cef_errorcode_t code = NetErrorCode(errorText);
+  if (auto load = browser_->Client()->GetLoadHandler()) load->OnLoadError(browser_, frame.get(), code, errorText, url);
+  CefRefPtr<BrowserImpl> browser = browser_;
+  TellRenderSide([browser, frame, code, errorText, url](CefLoadHandler& load) {
+    load.OnLoadError(browser.get(), frame.get(), code, errorText, url);
+  });
 }
 
 void PageEvents::OnAgentReport(const Json& params) {
@@ -188,6 +217,9 @@ void PageEvents::OnAgentReport(const Json& params) {
     ReportIcons(value);
   } else if (kind == "cursor" && value.is_string()) {
     ReportCursor(value.get<std::string>());
+  } else if (kind == "focus") {
+    auto frame = agentContexts_.find(params.value("executionContextId", 0));
+    if (frame != agentContexts_.end()) ReportFocus(frame->second, value);
   }
 }
 
@@ -216,14 +248,36 @@ void PageEvents::ReportCursor(const std::string& cssCursor) {
   }
 }
 
+void PageEvents::ReportFocus(const std::string& frameId, const Json& node) {
+  RuntimeContext* context = RuntimeContext::Get();
+  CefRefPtr<CefRenderProcessHandler> render = context ? context->Render().Handler() : nullptr;
+  CefRefPtr<FrameImpl> frame = browser_->Frames().Find(frameId);
+  if (!render || !frame) return;
+  CefRefPtr<BrowserImpl> browser = browser_;
+  CefRefPtr<CefDOMNode> snapshot = node.is_object() ? new DomNodeSnapshot(node) : nullptr;
+  PostToThread(TID_RENDERER, [render, browser, frame, snapshot] {
+    render->OnFocusedNodeChanged(browser.get(), frame.get(), snapshot);
+  });
+}
+
 void PageEvents::OnContextCreated(const Json& params) {
   const Json& context = params["context"];
   const Json& aux = context.value("auxData", Json::object());
+  if (context.value("name", std::string()) == kAgentWorld) {
+    agentContexts_[context.value("id", 0)] = Text(aux, "frameId");
+    return;
+  }
   if (!aux.value("isDefault", false)) return;
   if (CefRefPtr<FrameImpl> frame = browser_->Frames().Find(Text(aux, "frameId"))) {
     frame->SetContext(context.value("id", 0));
   }
 }
+
+void PageEvents::OnContextDestroyed(const Json& params) {
+  agentContexts_.erase(params.value("executionContextId", 0));
+}
+
+void PageEvents::OnContextsCleared(const Json&) { agentContexts_.clear(); }
 
 void PageEvents::OnConsole(const Json& params) {
   auto display = browser_->Client()->GetDisplayHandler();

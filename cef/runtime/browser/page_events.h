@@ -46,11 +46,14 @@ class PageEvents {
   void OnRequestFailed(const Json& params);
   void OnAgentReport(const Json& params);
   void OnContextCreated(const Json& params);
+  void OnContextDestroyed(const Json& params);
+  void OnContextsCleared(const Json& params);
   void OnConsole(const Json& params);
   void OnDialog(const Json& params);
   void ReportTitle(const std::string& title);
   void ReportIcons(const Json& icons);
   void ReportCursor(const std::string& cssCursor);
+  void ReportFocus(const std::string& frameId, const Json& node);
 
   BrowserImpl* const browser_;
   // While the engine is asked about the history, later events wait here.
@@ -63,6 +66,7 @@ class PageEvents {
   bool titleKnown_ = false;
   std::string title_;
   cef_cursor_type_t cursor_ = CT_POINTER;
+  std::map<int, std::string> agentContexts_;  // the agent's execution context -> its frame
 };
 
 }  // namespace cef_runtime

@@ -50,6 +50,7 @@ RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> ap
       router_([this](const std::string& method, Json& params) { targets_.OnEvent(method, params); }),
       targets_([this](const std::string& opener, const std::string& target) { return OnPopupAttached(opener, target); },
                [this](const std::string& session) { OnDetached(session); }),
+      render_(app, settings.uncaught_exception_stack_size),
       connection_([this](const std::string& session, const std::string& method,
                          Json& params) { router_.Route(session, method, params); },
                   [this](bool expected) { OnEngineEnded(expected); }),

@@ -13,6 +13,7 @@
 #include "runtime/engine/target_watcher.h"
 #include "runtime/threads/ui_thread.h"
 #include "runtime/threads/worker_thread.h"
+#include "runtime/v8/render_side.h"
 
 namespace cef_runtime {
 
@@ -42,6 +43,7 @@ class RuntimeContext {
   TargetWatcher& Targets() { return targets_; }
   BrowserRegistry& Browsers() { return browsers_; }
   CookieJournal& Cookies() { return *cookies_; }
+  RenderSide& Render() { return render_; }
   CefRefPtr<CefApp> App() const { return app_; }
   const CefSettings& Settings() const { return settings_; }
   // What every page is told: the user agent, its languages and locale.
@@ -82,6 +84,7 @@ class RuntimeContext {
   EventRouter router_;
   TargetWatcher targets_;
   BrowserRegistry browsers_;
+  RenderSide render_;
   DevToolsConnection connection_;
   EngineStarter starter_;
   std::unique_ptr<CookieJournal> cookies_;

@@ -98,6 +98,29 @@ TEST(ProcessMessageTest, MessagesTravelBetweenTheUiAndRendererThreads) {
   CloseTestBrowser(client, browser);
 }
 
+// Both ways, in the order sent, each a copy of the message as it was when
+// sent (the sender changes it right after).
+TEST(ProcessMessageTest, MessagesKeepTheirOrderAndAreCopiesOfWhatWasSent) {
+  SharedEngine();
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, "");
+  std::vector<std::string> expected;
+  for (int i = 0; i < 50; ++i) {
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("numbered");
+    message->GetArgumentList()->SetString(0, std::to_string(i));
+    ASSERT_TRUE(browser->SendProcessMessage(PID_RENDERER, message));
+    message->GetArgumentList()->SetString(0, "changed");
+    expected.push_back("answer:" + std::to_string(i));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return client->Count("Message") == 50; }));
+  std::vector<std::string> received;
+  for (const auto& event : client->events) {
+    if (event.name == "Message") received.push_back(event.text);
+  }
+  EXPECT_EQ(expected, received);
+  CloseTestBrowser(client, browser);
+}
+
 TEST_CHILD_MODE(execute_process) {
   std::printf("%d", CefExecuteProcess(CefMainArgs(GetModuleHandleW(nullptr)), nullptr, nullptr));
   return 0;

@@ -21,11 +21,48 @@ bool TestApp::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcess
   return true;
 }
 
+void TestApp::SetRenderDelegate(CefRefPtr<CefRenderProcessHandler> delegate) {
+  std::lock_guard<std::mutex> hold(delegateLock_);
+  delegate_ = delegate;
+}
+
+CefRefPtr<CefRenderProcessHandler> TestApp::Delegate() {
+  std::lock_guard<std::mutex> hold(delegateLock_);
+  return delegate_;
+}
+
+CefRefPtr<CefLoadHandler> TestApp::GetLoadHandler() {
+  auto delegate = Delegate();
+  return delegate ? delegate->GetLoadHandler() : nullptr;
+}
+
+void TestApp::OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                               CefRefPtr<CefV8Context> context) {
+  if (auto delegate = Delegate()) delegate->OnContextCreated(browser, frame, context);
+}
+
+void TestApp::OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                CefRefPtr<CefV8Context> context) {
+  if (auto delegate = Delegate()) delegate->OnContextReleased(browser, frame, context);
+}
+
+void TestApp::OnUncaughtException(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                  CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Exception> exception,
+                                  CefRefPtr<CefV8StackTrace> stackTrace) {
+  if (auto delegate = Delegate()) delegate->OnUncaughtException(browser, frame, context, exception, stackTrace);
+}
+
+void TestApp::OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                   CefRefPtr<CefDOMNode> node) {
+  if (auto delegate = Delegate()) delegate->OnFocusedNodeChanged(browser, frame, node);
+}
+
 CefSettings TestSettings(const std::wstring& cachePath, bool persistSessionCookies) {
   CefSettings settings;
   settings.windowless_rendering_enabled = 1;
   settings.log_severity = LOGSEVERITY_DISABLE;
   settings.persist_session_cookies = persistSessionCookies;
+  settings.uncaught_exception_stack_size = 10;
   CefString(&settings.cache_path) = cachePath;
   CefString(&settings.locale) = "en_US";
   return settings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "include/cef_app.h"
@@ -25,12 +26,31 @@ class TestApp : public CefApp, public CefRenderProcessHandler {
   CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                 CefRefPtr<CefProcessMessage> message) override;
+  // Passed on to the delegate, when a test has set one.
+  CefRefPtr<CefLoadHandler> GetLoadHandler() override;
+  void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                        CefRefPtr<CefV8Context> context) override;
+  void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                         CefRefPtr<CefV8Context> context) override;
+  void OnUncaughtException(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                           CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Exception> exception,
+                           CefRefPtr<CefV8StackTrace> stackTrace) override;
+  void OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                            CefRefPtr<CefDOMNode> node) override;
+
+  // The render-side callbacks of the tests that set one (null: none).
+  void SetRenderDelegate(CefRefPtr<CefRenderProcessHandler> delegate);
 
   // Set on TID_RENDERER, read after a pump.
   std::string lastMessage;
   bool messageOnRendererThread = false;
 
  private:
+  CefRefPtr<CefRenderProcessHandler> Delegate();
+
+  std::mutex delegateLock_;  // guards delegate_
+  CefRefPtr<CefRenderProcessHandler> delegate_;
+
   IMPLEMENT_REFCOUNTING(TestApp);
 };
 
@@ -38,7 +58,8 @@ class TestApp : public CefApp, public CefRenderProcessHandler {
 // temporary profile and shut down when the tests end.
 TestApp& SharedEngine();
 
-// Settings of a test: windowless, no log, the given cache folder.
+// Settings of a test: windowless, no log, the given cache folder, stacks of
+// uncaught exceptions up to 10 frames.
 CefSettings TestSettings(const std::wstring& cachePath = L"", bool persistSessionCookies = false);
 
 }  // namespace cef_tests

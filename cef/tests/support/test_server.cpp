@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "runtime/engine/wine_paths.h"
@@ -64,7 +65,7 @@ TestServer::TestServer() {
   const ULONGLONG deadline = GetTickCount64() + kStartTimeoutMs;
   while (port_ == 0 && GetTickCount64() < deadline) {
     const auto bytes = ReadFileBytes(*windowsPath);
-    if (!bytes.empty()) port_ = atoi(std::string(bytes.begin(), bytes.end()).c_str());
+    if (!bytes.empty()) sscanf(std::string(bytes.begin(), bytes.end()).c_str(), "%d %d", &port_, &otherPort_);
     if (port_ == 0) Sleep(20);
   }
   DeleteFileW(windowsPath->c_str());
@@ -80,6 +81,10 @@ TestServer::TestServer() {
 
 std::string TestServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string TestServer::OtherOriginUrl(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(otherPort_) + path;
 }
 
 std::string TestServer::Requests() const { return HttpGet(port_, "/requests"); }

@@ -16,12 +16,15 @@ class TestServer {
   static TestServer& Get();
   // "http://127.0.0.1:<port>" followed by `path`.
   std::string Url(const std::string& path) const;
+  // The same page from the server's second port: another origin.
+  std::string OtherOriginUrl(const std::string& path) const;
   // Every path requested so far.
   std::string Requests() const;
 
  private:
   TestServer();
   int port_ = 0;
+  int otherPort_ = 0;
 };
 
 // A port of 127.0.0.1 on which nothing listens.

@@ -8,7 +8,10 @@ lives. Beside the files of PAGES_DIR it answers:
   /slow?ms=<n>          a page after n milliseconds
   /set-cookie?name=&value=&httponly=1   a page that sets that cookie
   /requests             every path requested so far, one a line
-It ends when PORT_FILE.alive has not been touched for three seconds: the
+  /csp/<file>           that file under a strict Content-Security-Policy
+                        (no inline script, no eval, nothing but its own origin)
+It listens on two ports, so that a page of one can hold frames of another
+origin; PORT_FILE names both. It ends when PORT_FILE.alive has not been touched for three seconds: the
 process that started it has ended (under Wine that process is not its
 parent, so the heartbeat is what tells).
 """
@@ -20,6 +23,7 @@ import time
 import urllib.parse
 
 PAGES, PORT_FILE = sys.argv[1], sys.argv[2]
+STRICT_POLICY = "default-src 'none'; script-src 'self'; frame-src 'self'; connect-src 'none'"
 requested = []
 
 
@@ -59,8 +63,27 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_page(200, "<title>cookie set</title>", [("Set-Cookie", cookie)])
         elif url.path == "/requests":
             self.send_page(200, "\n".join(requested))
+        elif url.path.startswith("/csp/"):
+            self.send_csp_file(url.path[len("/csp/"):])
         else:
             super().do_GET()
+
+    def send_csp_file(self, name):
+        path = os.path.join(PAGES, os.path.basename(name))
+        if not os.path.isfile(path):
+            self.send_page(404, "<title>not found</title>")
+            return
+        with open(path, encoding="utf-8") as f:
+            body = f.read()
+        kind = "text/javascript" if name.endswith(".js") else "text/html; charset=utf-8"
+        data = body.encode()
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-store")
+        self.send_header("Content-Security-Policy", STRICT_POLICY)
+        self.end_headers()
+        self.wfile.write(data)
 
 
 def watch_heartbeat():
@@ -76,8 +99,10 @@ def watch_heartbeat():
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+other = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 with open(PORT_FILE + ".tmp", "w") as f:
-    f.write(str(server.server_address[1]))
+    f.write("%d %d" % (server.server_address[1], other.server_address[1]))
 os.rename(PORT_FILE + ".tmp", PORT_FILE)
 threading.Thread(target=watch_heartbeat, daemon=True).start()
+threading.Thread(target=other.serve_forever, daemon=True).start()
 server.serve_forever()
