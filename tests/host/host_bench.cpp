@@ -1,11 +1,16 @@
-// Figures of the whole host, end to end through the real channel: an
-// animated 1280 x 720 page under a real parent. Prints
+// Figures of the whole host, end to end through the real channel, under a
+// real parent: a heavy animated 1280 x 720 page, a light 800 x 600 one in
+// one browser and in four at once. Prints
 //   - frames per second reaching the parent (NTF_FRAME_PAINTED) against the
-//     page's own animation frames per second,
+//     page's own animation frames per second, and for four browsers each
+//     one's share of what one browser alone gets,
 //   - how old a frame is when its notification arrives (the page stamps
 //     Date.now() into its pixels; the parent reads it back from its pixel
-//     memory on NTF_FRAME_PAINTED),
-//   - the host process's CPU time per frame,
+//     memory at the moment of NTF_FRAME_PAINTED),
+//   - the host process's CPU time per frame, beside a copy of the frame's
+//     bytes into a buffer already in use (the floor of the host's work),
+//     measured in this process in the same run,
+//   - the host's memory with one light browser and with four,
 //   - the host's memory while the parent takes no messages, and how soon a
 //     current frame arrives once it takes them again,
 //   - how many CMD_INPUT_EVENT records per second the host takes in (the
@@ -17,6 +22,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <mutex>
 #include <cstdio>
 #include <string>
@@ -75,34 +82,87 @@ double Percentile(std::vector<double> values, double p) {
   return values[static_cast<size_t>(p * (values.size() - 1))];
 }
 
-void MeasureFrames(HostSession& host, DWORD seconds) {
+struct FrameFigures {
+  double pageRate = 0;  // the page's own frames a second, mean of its browsers
+  std::vector<double> delivered;  // frames a second reaching the parent, by browser
+  std::vector<double> ages;       // of every frame at its notification, ms
+  double cpuPerFrame = 0;
+};
+
+// What reaches the parent from the browsers `ids`, each showing the
+// animated page `width` pixels wide, over `seconds`.
+FrameFigures MeasureFrames(HostSession& host, const std::vector<int32_t>& ids, int width, DWORD seconds) {
   TestParent& parent = host.Parent();
-  const PixelMemory& memory = *parent.PixelMemoryOf(1);
-  parent.Clear();
+  std::mutex mutex;
+  std::map<int32_t, size_t> counts;
   std::vector<double> ages;
-  std::vector<int> pageRates;
+  parent.SetObserver([&](const Received& r) {
+    if (r.id != NTF_FRAME_PAINTED) return;
+    const int32_t id = r.Record().browserId;
+    const PixelMemory* memory = parent.PixelMemoryOf(id);
+    if (!memory) return;
+    const double age = UnixMsNow() - PageStamp(*memory, width);
+    std::lock_guard<std::mutex> lock(mutex);
+    ++counts[id];
+    ages.push_back(age);
+  });
+  parent.Clear();
   const double cpuBefore = CpuMs(parent.Program().Handle(), host.Install().Exe());
-  const ULONGLONG start = GetTickCount64(), end = start + seconds * 1000;
-  while (GetTickCount64() < end) {
-    if (!parent.WaitFor(NTF_FRAME_PAINTED, 1000)) continue;
-    ages.push_back(UnixMsNow() - PageStamp(memory, kWidth));
+  const ULONGLONG start = GetTickCount64();
+  Sleep(seconds * 1000);
+  FrameFigures figures;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    const double elapsed = (GetTickCount64() - start) / 1000.0;
+    const double cpu = CpuMs(parent.Program().Handle(), host.Install().Exe()) - cpuBefore;
+    size_t total = 0;
+    for (int32_t id : ids) {
+      figures.delivered.push_back(counts[id] / elapsed);
+      total += counts[id];
+    }
+    figures.ages = ages;
+    figures.cpuPerFrame = total ? cpu / total : 0;
   }
-  const double elapsed = (GetTickCount64() - start) / 1000.0;
-  const double cpu = CpuMs(parent.Program().Handle(), host.Install().Exe()) - cpuBefore;
-  while (auto title = parent.WaitFor(NTF_TITLE_CHANGED, 0)) {
-    if (title->Text().starts_with("raf ")) pageRates.push_back(atoi(title->Text().c_str() + 4));
+  parent.SetObserver({});
+  std::vector<int> pageRates;
+  for (const Received& r : parent.AllReceived()) {
+    if (r.id == NTF_TITLE_CHANGED && r.Text().starts_with("raf ")) pageRates.push_back(atoi(r.Text().c_str() + 4));
   }
-  double pageRate = 0;
-  for (int rate : pageRates) pageRate += rate;
-  pageRate = pageRates.empty() ? 0 : pageRate / pageRates.size();
-  const double delivered = ages.size() / elapsed;
-  printf("frames: %dx%d animated page, %.1f s\n", kWidth, kHeight, elapsed);
-  printf("  page's own animation frames per second   %7.1f\n", pageRate);
+  for (int rate : pageRates) figures.pageRate += rate;
+  figures.pageRate = pageRates.empty() ? 0 : figures.pageRate / pageRates.size();
+  parent.Clear();
+  return figures;
+}
+
+// Milliseconds to copy a width x height BGRA frame into a buffer already in
+// use: what painting a frame costs at the least.
+double CopyMs(int width, int height) {
+  std::vector<uint8_t> from(size_t(width) * height * 4, 0x5A), to(from.size(), 0);
+  const int kRounds = 200;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    from[i] = uint8_t(i);
+    memcpy(to.data(), from.data(), from.size());
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kRounds;
+}
+
+void PrintFrames(const char* name, const FrameFigures& f, double copyMs, double aloneRate = 0) {
+  double delivered = 0;
+  for (double d : f.delivered) delivered += d;
+  delivered /= std::max<size_t>(1, f.delivered.size());
+  printf("%s\n", name);
+  printf("  page's own animation frames per second   %7.1f\n", f.pageRate);
   printf("  frames per second reaching the parent    %7.1f   (%.2f of the page's)\n", delivered,
-         pageRate > 0 ? delivered / pageRate : 0);
-  printf("  age of a frame at its notification, ms   median %.1f   p90 %.1f   p99 %.1f\n", Percentile(ages, 0.5),
-         Percentile(ages, 0.9), Percentile(ages, 0.99));
-  printf("  host CPU per frame, ms                   %7.2f\n", ages.empty() ? 0 : cpu / ages.size());
+         f.pageRate > 0 ? delivered / f.pageRate : 0);
+  if (aloneRate > 0) {
+    printf("  each browser's share of one alone        ");
+    for (double d : f.delivered) printf(" %.2f", d / aloneRate);
+    printf("\n");
+  }
+  printf("  age of a frame at its notification, ms   median %.1f   p90 %.1f   p99 %.1f\n",
+         Percentile(f.ages, 0.5), Percentile(f.ages, 0.9), Percentile(f.ages, 0.99));
+  printf("  host CPU per frame, ms                   %7.2f   (a copy of its bytes: %.2f)\n", f.cpuPerFrame, copyMs);
 }
 
 // The parent stops taking messages for `seconds` while the page animates:
@@ -180,21 +240,50 @@ int main(int argc, char** argv) {
   HostInstall install("SiteUrl=" + testing_support::TestServer::Get().Url("/") + "\r\nCookieDomain=127.0.0.1\r\n",
                       "");
   HostSession host(install);
-  if (!host.Started() || !host.CreateBrowser(1, 0, 0, kWidth, kHeight) ||
-      !host.Load(1, testing_support::TestServer::Get().Url("/animated.html"))) {
+  const std::string heavy = testing_support::TestServer::Get().Url("/animated.html");
+  const std::string light = testing_support::TestServer::Get().Url("/animated.html?light");
+  if (!host.Started() || !host.CreateBrowser(1, 0, 0, kWidth, kHeight) || !host.Load(1, heavy)) {
     fprintf(stderr, "the host did not start or show the page\n");
     return 1;
   }
   // A cookie for the input measure's closing answer.
   host.Load(1, testing_support::TestServer::Get().Url("/set-cookie?name=bench&value=1"));
-  host.Load(1, testing_support::TestServer::Get().Url("/animated.html"));
+  host.Load(1, heavy);
   Sleep(2000);  // warm up
-  MeasureFrames(host, seconds);
+  PrintFrames("frames: 1280x720 heavy animated page, one browser", MeasureFrames(host, {1}, kWidth, seconds),
+              CopyMs(kWidth, kHeight));
   MeasureStall(host, seconds);
   printf("while the page animates\n");
   MeasureInput(host);
   host.Load(1, testing_support::TestServer::Get().Url("/colors.html"));
   printf("on a still page\n");
   MeasureInput(host);
+  host.Parent().Send(cmd::CloseBrowser(1));
+
+  // The light page: one browser, then four at once, each measured against
+  // what the one alone got.
+  constexpr int kLightWidth = 800, kLightHeight = 600;
+  const std::vector<int32_t> four = {11, 12, 13, 14};
+  const double lightCopy = CopyMs(kLightWidth, kLightHeight);
+  size_t memoryOne = 0;
+  double alone = 0;
+  for (int32_t id : four) {
+    if (!host.CreateBrowser(id, 0, 0, kLightWidth, kLightHeight) || !host.Load(id, light)) {
+      fprintf(stderr, "browser %d did not show the light page\n", id);
+      return 1;
+    }
+    if (id != four.front()) continue;
+    Sleep(2000);
+    memoryOne = host.HostMemory();
+    const FrameFigures one = MeasureFrames(host, {id}, kLightWidth, seconds);
+    PrintFrames("frames: 800x600 light animated page, one browser", one, lightCopy);
+    alone = one.delivered.front();
+  }
+  Sleep(2000);
+  const size_t memoryFour = host.HostMemory();
+  PrintFrames("frames: 800x600 light animated page, four browsers at once",
+              MeasureFrames(host, four, kLightWidth, seconds), lightCopy, alone);
+  printf("host memory: one light browser %.1f MB, four %.1f MB, %.1f MB for each one more\n",
+         memoryOne / 1048576.0, memoryFour / 1048576.0, (double(memoryFour) - double(memoryOne)) / 3 / 1048576.0);
   return 0;
 }

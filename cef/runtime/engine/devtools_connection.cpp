@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/common/log.h"
+#include "runtime/engine/message_parser.h"
 
 namespace cef_runtime {
 
@@ -262,7 +263,7 @@ void DevToolsConnection::ReadLoop() {
 }
 
 void DevToolsConnection::Dispatch(std::string& text) {
-  Json message = Json::parse(text, nullptr, false);
+  Json message = ParseEngineMessage(text);
   if (message.is_discarded() || !message.is_object()) {
     CEF_LOG(kError) << "unreadable message from the engine (" << text.size() << " bytes)";
     return;

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "runtime/frames/base64.h"
-#include "runtime/frames/decoder_memory.h"
 #include "runtime/frames/frame_diff.h"
 #include "runtime/frames/image_decoder.h"
 
@@ -14,29 +13,26 @@ namespace cef_frames {
 namespace {
 
 constexpr int kDefaultFramesPerSecond = 30;
-// More frames in flight than this only add latency: each waits for the ones
-// before it, and a host runs one pipeline per browser.
-constexpr unsigned kMaxWorkers = 4;
+// More frames of one browser in flight than this only add latency: each
+// waits for the ones before it. It also leaves threads to other browsers.
+constexpr unsigned kMostInFlight = 4;
 
-// Buffers in use beside the workers' own: the frame waiting for delivery,
-// the one being delivered, the previous one kept for comparing, and one the
-// consumer may still hold.
-constexpr size_t kBuffersBesideWorkers = 4;
+// Buffers in use beside those being decoded into: the frame waiting for
+// delivery, the one being delivered, the previous one kept for comparing,
+// and one the consumer may still hold.
+constexpr size_t kBuffersBesideDecoding = 4;
 
 // Frames sent out of order are a frame or two apart; a timestamp further
 // back than this is the engine's clock set back, and taken as it comes.
 constexpr double kLongestReorderSeconds = 1.0;
 
-unsigned WorkerCount() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
-}
-
-// Null when the frame is not a readable image. `bytes` is the calling
-// worker's buffer, kept between frames.
+// Null when the frame is not a readable image. `bytes` and `decoder` are
+// the calling worker's, kept between frames.
 std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded, FrameBufferPool& pool,
-                                          std::vector<uint8_t>& bytes) {
+                                          std::vector<uint8_t>& bytes, ImageDecoder& decoder) {
   std::shared_ptr<PaintedFrame> frame = pool.NewFrame();
-  if (!DecodeBase64(encoded.base64, bytes) || !DecodeImage(bytes, *frame)) return nullptr;
+  if (!DecodeBase64(encoded.base64, bytes) || !decoder.Decode(bytes.data(), bytes.size(), *frame))
+    return nullptr;
   frame->timestamp = encoded.timestamp;
   return frame;
 }
@@ -46,11 +42,12 @@ std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded, FrameBuff
 FramePipeline::FramePipeline(int maxFramesPerSecond, Deliver deliver, Inspected inspected)
     : deliver_(std::move(deliver)),
       inspected_(std::move(inspected)),
-      worker_count_(WorkerCount()),
-      pool_(FrameBufferPool::Create(worker_count_ + kBuffersBesideWorkers)),
+      decoders_(DecodePool::Shared()),
+      most_in_flight_(std::min(decoders_->ThreadCount(), kMostInFlight)),
+      buffers_(FrameBufferPool::Create(most_in_flight_ + kBuffersBesideDecoding)),
       limiter_(maxFramesPerSecond > 0 ? maxFramesPerSecond : kDefaultFramesPerSecond) {
-  for (unsigned i = 0; i < worker_count_; ++i) workers_.emplace_back(&FramePipeline::DecodeLoop, this);
   delivery_ = std::thread(&FramePipeline::DeliverLoop, this);
+  decoders_->Add(this);
 }
 
 FramePipeline::~FramePipeline() {
@@ -58,55 +55,52 @@ FramePipeline::~FramePipeline() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  work_changed_.notify_all();
+  decoders_->Remove(this);
   ready_changed_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
   delivery_.join();
 }
 
 void FramePipeline::Push(EncodedFrame frame) {
-  std::lock_guard lock(mutex_);
-  ++counters_.pushed;
-  if (frame.width > 0 && frame.height > 0 && !FitsView(frame.width, frame.height)) return;
-  if (!InOrder(frame.timestamp)) {
-    ++counters_.outOfOrder;
-    return;
+  {
+    std::lock_guard lock(mutex_);
+    ++counters_.pushed;
+    if (frame.width > 0 && frame.height > 0 && !FitsView(frame.width, frame.height)) return;
+    if (!InOrder(frame.timestamp)) {
+      ++counters_.outOfOrder;
+      return;
+    }
+    pending_.push_back(std::move(frame));
+    // Frames that came together (the engine's pipe stalled) are each decoded
+    // while they may be in flight; beyond that the pipeline is behind, and
+    // only the newest waiting frames are kept.
+    KeepNewestPending(std::max<size_t>(1, most_in_flight_ - std::min<size_t>(most_in_flight_, decoding_.size())));
   }
-  pending_.push_back(std::move(frame));
-  // Frames that came together (the engine's pipe stalled) are each decoded
-  // while workers are idle; beyond that the pipeline is behind, and only
-  // the newest waiting frames are kept.
-  KeepNewestPending(std::max<size_t>(1, worker_count_ - decoding_.size()));
-  work_changed_.notify_all();
+  decoders_->Notify();
 }
 
 void FramePipeline::Inspect(std::string base64) {
-  std::lock_guard lock(mutex_);
-  inspection_ = std::move(base64);
-  work_changed_.notify_all();
-}
-
-void FramePipeline::InspectWaiting(std::unique_lock<std::mutex>& lock, std::vector<uint8_t>& bytes) {
-  const std::string base64 = std::exchange(inspection_, std::string());
-  lock.unlock();
-  PaintedFrame image;
-  const bool opaque = !DecodeBase64(base64, bytes) || !DecodeImage(bytes, image) || image.opaque;
-  if (inspected_) inspected_(opaque);
-  lock.lock();
+  {
+    std::lock_guard lock(mutex_);
+    inspection_ = std::move(base64);
+  }
+  decoders_->Notify();
 }
 
 void FramePipeline::Reset(int width, int height) {
-  std::lock_guard lock(mutex_);
-  view_width_ = width;
-  view_height_ = height;
-  whole_next_ = true;
-  std::erase_if(pending_, [this](const EncodedFrame& f) {
-    return f.width > 0 && f.height > 0 && !FitsView(f.width, f.height);
-  });
-  std::erase_if(decoded_, [this](const auto& entry) {
-    return !FitsView(entry.second->width, entry.second->height);
-  });
-  work_changed_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    view_width_ = width;
+    view_height_ = height;
+    whole_next_ = true;
+    std::erase_if(pending_, [this](const EncodedFrame& f) {
+      return f.width > 0 && f.height > 0 && !FitsView(f.width, f.height);
+    });
+    std::erase_if(decoded_, [this](const auto& entry) {
+      return !FitsView(entry.second->width, entry.second->height);
+    });
+  }
+  // Frames dropped from delivery may let decoding start.
+  decoders_->Notify();
 }
 
 FramePipeline::Counters FramePipeline::GetCounters() const {
@@ -133,6 +127,7 @@ void FramePipeline::KeepNewestPending(size_t count) {
 
 bool FramePipeline::MayStartDecode(Clock::time_point now, Clock::time_point& wake) const {
   wake = Clock::time_point::max();
+  if (decoding_.size() >= most_in_flight_) return false;
   // A decoded frame still waiting means delivery is the bottleneck: decoding
   // more now would only produce frames that replace each other.
   if (pending_.empty() || DeliverableEnd() != decoded_.begin()) return false;
@@ -145,39 +140,44 @@ bool FramePipeline::MayStartDecode(Clock::time_point now, Clock::time_point& wak
   return false;
 }
 
-void FramePipeline::DecodeLoop() {
-  DecoderMemoryScope decoder_memory;
-  std::vector<uint8_t> bytes;
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    if (!inspection_.empty()) {
-      InspectWaiting(lock, bytes);
-      continue;
-    }
-    Clock::time_point wake;
-    if (!MayStartDecode(Clock::now(), wake)) {
-      if (wake == Clock::time_point::max()) work_changed_.wait(lock);
-      else work_changed_.wait_until(lock, wake);
-      continue;
-    }
-    const EncodedFrame encoded = std::move(pending_.front());
-    pending_.pop_front();
-    decoding_.push_back(encoded.sequence);
-    lock.unlock();
+bool FramePipeline::TakeJob(Clock::time_point now, Clock::time_point& wake, DecodeJob& job) {
+  std::lock_guard lock(mutex_);
+  wake = Clock::time_point::max();
+  if (stopping_) return false;
+  if (!inspection_.empty()) {
+    job.inspection = std::exchange(inspection_, std::string());
+    return true;
+  }
+  if (!MayStartDecode(now, wake)) return false;
+  job.inspection.clear();
+  job.frame = std::move(pending_.front());
+  pending_.pop_front();
+  decoding_.push_back(job.frame.sequence);
+  return true;
+}
 
-    const Clock::time_point began = Clock::now();
-    std::shared_ptr<PaintedFrame> frame = DecodeFrame(encoded, *pool_, bytes);
-    const Clock::duration took = Clock::now() - began;
-
-    lock.lock();
-    std::erase(decoding_, encoded.sequence);
+void FramePipeline::RunJob(DecodeJob& job, DecodeWorker& worker) {
+  if (!job.inspection.empty()) {
+    PaintedFrame image;
+    const bool opaque = !DecodeBase64(job.inspection, worker.bytes) ||
+                        !worker.decoder.Decode(worker.bytes.data(), worker.bytes.size(), image) ||
+                        image.opaque;
+    if (inspected_) inspected_(opaque);
+    return;
+  }
+  const Clock::time_point began = Clock::now();
+  std::shared_ptr<PaintedFrame> frame = DecodeFrame(job.frame, *buffers_, worker.bytes, worker.decoder);
+  const Clock::duration took = Clock::now() - began;
+  {
+    std::lock_guard lock(mutex_);
+    std::erase(decoding_, job.frame.sequence);
     decode_estimate_ = (decode_estimate_ * 3 + took) / 4;
-    if (frame) Offer(encoded.sequence, std::move(frame));
+    if (frame) Offer(job.frame.sequence, std::move(frame));
     else ++counters_.failed;
     // Either way a frame held back behind this one may now go.
     ready_changed_.notify_one();
-    work_changed_.notify_all();
   }
+  decoders_->Notify();
 }
 
 void FramePipeline::Offer(uint64_t sequence, std::shared_ptr<PaintedFrame> frame) {
@@ -220,8 +220,9 @@ void FramePipeline::DeliverLoop() {
     decoded_.erase(decoded_.begin(), std::next(taken));
     newest_taken_ = sequence;
     const bool whole = std::exchange(whole_next_, false);
-    work_changed_.notify_all();
     lock.unlock();
+    // With the frame taken, the next may start decoding.
+    decoders_->Notify();
 
     const bool changed = FindChanges(*frame, whole);
     lock.lock();

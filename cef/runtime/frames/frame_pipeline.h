@@ -10,16 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/frames/decode_pool.h"
 #include "runtime/frames/frame_buffer_pool.h"
 #include "runtime/frames/frame_types.h"
 #include "runtime/frames/rate_limiter.h"
 
 namespace cef_frames {
 
-// Turns a browser's screencast frames into painted frames: decodes them on a
-// pool of worker threads, several at once when they come faster than one
-// thread decodes, and hands them in arrival order to `deliver` on the
-// pipeline's delivery thread, each with the rectangles that changed since
+// Turns a browser's screencast frames into painted frames: decodes them on
+// the process's decoding threads (DecodePool), several at once when they
+// come faster than one thread decodes, and hands them in arrival order to
+// `deliver` on the pipeline's delivery thread, each with the rectangles that changed since
 // the previous delivered frame, at most maxFramesPerSecond a second.
 //
 // Frames that come together are decoded at once by idle workers, and one
@@ -33,7 +34,7 @@ namespace cef_frames {
 // The engine encodes its frames side by side and may send one before an
 // older one; a frame whose timestamp is older than that of a frame already
 // taken in is dropped, so that the view never steps back.
-class FramePipeline {
+class FramePipeline : private DecodePool::Client {
  public:
   using Deliver = std::function<void(std::shared_ptr<const PaintedFrame>)>;
   // Whether an image given to Inspect is opaque.
@@ -74,7 +75,10 @@ class FramePipeline {
  private:
   using Clock = RateLimiter::Clock;
   using DecodedFrames = std::map<uint64_t, std::shared_ptr<PaintedFrame>>;
-  void DecodeLoop();
+  // DecodePool::Client methods:
+  bool TakeJob(Clock::time_point now, Clock::time_point& wake, DecodeJob& job) override;
+  void RunJob(DecodeJob& job, DecodeWorker& worker) override;
+
   void DeliverLoop();
   // True when a worker may take the oldest pending frame now; otherwise sets
   // `wake` to when it may, or to max() when only a change of state can
@@ -95,20 +99,18 @@ class FramePipeline {
   // Fills frame.dirty against previous_; false when nothing changed.
   bool FindChanges(PaintedFrame& frame, bool whole) const;
 
-  // On a worker, with the lock held: decodes the image waiting for Inspect,
-  // without the lock, and reports it.
-  void InspectWaiting(std::unique_lock<std::mutex>& lock, std::vector<uint8_t>& bytes);
-
   // Set at construction, then only read.
   const Deliver deliver_;
   const Inspected inspected_;
-  const unsigned worker_count_;
+  // Thread-safe.
+  const std::shared_ptr<DecodePool> decoders_;
+  // The most frames of this pipeline decoded at once.
+  const unsigned most_in_flight_;
   // Thread-safe; shared with the frames it handed out.
-  const std::shared_ptr<FrameBufferPool> pool_;
+  const std::shared_ptr<FrameBufferPool> buffers_;
 
   mutable std::mutex mutex_;
   // Guarded by mutex_:
-  std::condition_variable work_changed_;   // workers wait on it
   std::condition_variable ready_changed_;  // the delivery thread waits on it
   bool stopping_ = false;
   std::deque<EncodedFrame> pending_;     // frames no worker has taken, oldest first
@@ -131,7 +133,6 @@ class FramePipeline {
   std::shared_ptr<const PaintedFrame> previous_;
 
   // Started by the constructor, joined by the destructor.
-  std::vector<std::thread> workers_;
   std::thread delivery_;
 };
 

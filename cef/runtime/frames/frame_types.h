@@ -8,6 +8,9 @@
 
 namespace cef_frames {
 
+// The largest image side the decoders take.
+inline constexpr int kMaxImageSide = 16384;
+
 // A rectangle of the view in pixels, as OnPaint's dirty rectangles.
 using Rect = CefRect;
 

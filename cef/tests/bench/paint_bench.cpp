@@ -3,8 +3,9 @@
 // transparent painting), as the layer chooses for an opaque page in such a
 // browser (PNG at first, then JPEG) and as JPEG (an opaque browser), prints
 // the page's own animation-frame rate, the frames a second that reach
-// OnPaint, their ratio, the time from the page's frame to OnPaint and the
-// host's CPU time per painted frame. Figures only; it checks nothing.
+// OnPaint, their ratio, the time from the page's frame to OnPaint, the
+// host's CPU time per painted frame and the engine's (all its processes).
+// Figures only; it checks nothing.
 
 #include <windows.h>
 
@@ -13,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <cwctype>
+
 #include "include/cef_app.h"
 #include "include/cef_client.h"
+#include "runtime/engine/wine_paths.h"
 #include "support/message_pump.h"
+#include "support/process.h"
 
 namespace {
 
@@ -35,6 +40,37 @@ double CpuMs() {
   auto ms = [](const FILETIME& t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0; };
   return ms(kernel) + ms(user);
 }
+
+// The engine's CPU time, all its processes, in ms: the processes whose
+// command line names `profile` (every process of the engine carries its
+// user-data folder), read from /proc. Under Wine the engine is no
+// descendant of this process, which Wine leaves to init.
+double EngineCpuMs(const std::string& profile) {
+  const auto proc = cef_runtime::WindowsPathOf("/proc");
+  if (!proc) return 0;
+  double ms = 0;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((*proc + L"\\*").c_str(), &entry);
+  for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &entry)) {
+    if (!iswdigit(entry.cFileName[0])) continue;
+    const std::wstring base = *proc + L"\\" + entry.cFileName;
+    const std::vector<unsigned char> line = testing_support::ReadFileBytes(base + L"\\cmdline");
+    if (std::string(line.begin(), line.end()).find(profile) == std::string::npos) continue;
+    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(base + L"\\stat");
+    const std::string stat(bytes.begin(), bytes.end());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    unsigned long long user = 0, system = 0;
+    // Fields 14 and 15, after the parenthesised name: user and system ticks.
+    sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system);
+    ms += (user + system) * 10.0;  // 100 ticks a second
+  }
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  return ms;
+}
+
+// The engine's profile folder, named so that its processes can be told.
+std::string g_profileName;
 
 class BenchClient : public CefClient, public CefRenderHandler, public CefDisplayHandler {
  public:
@@ -88,10 +124,10 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
   }
   testing_support::PumpFor(kWarmUpMs);
   client->measuring = true;
-  const double cpuBefore = CpuMs();
+  const double cpuBefore = CpuMs(), engineBefore = EngineCpuMs(g_profileName);
   testing_support::PumpFor(kMeasureMs);
   client->measuring = false;
-  const double cpu = CpuMs() - cpuBefore;
+  const double cpu = CpuMs() - cpuBefore, engineCpu = EngineCpuMs(g_profileName) - engineBefore;
   double raf = 0;
   for (int r : client->rafSeconds) raf += r;
   raf = client->rafSeconds.empty() ? 0 : raf / client->rafSeconds.size();
@@ -101,8 +137,9 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
   const int median = lat.empty() ? -1 : lat[lat.size() / 2];
   const int p90 = lat.empty() ? -1 : lat[lat.size() * 9 / 10];
   static const char* const kNames[] = {"PNG", "chosen", "JPEG"};
-  std::printf("%-16s %-6s %7.1f %9.1f %6.2f %7d %5d %9.1f\n", name, kNames[static_cast<int>(encoding)], raf, delivered,
-              raf > 0 ? delivered / raf : 0.0, median, p90, client->paints ? cpu / client->paints : 0.0);
+  const double paints = std::max(1, client->paints);
+  std::printf("%-16s %-6s %7.1f %9.1f %6.2f %7d %5d %9.1f %9.1f\n", name, kNames[static_cast<int>(encoding)], raf,
+              delivered, raf > 0 ? delivered / raf : 0.0, median, p90, cpu / paints, engineCpu / paints);
   std::fflush(stdout);
   browser->GetHost()->CloseBrowser(true);
   testing_support::PumpFor(500);
@@ -111,15 +148,19 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
 }  // namespace
 
 int main() {
+  testing_support::TempDir profile;
+  const std::wstring& path = profile.path();
+  g_profileName = std::string(path.begin() + path.rfind(L'\\') + 1, path.end());
   CefSettings settings;
+  CefString(&settings.cache_path) = path;
   settings.windowless_rendering_enabled = 1;
   settings.log_severity = LOGSEVERITY_DISABLE;
   if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, nullptr, nullptr)) {
     std::printf("the engine did not start\n");
     return 1;
   }
-  std::printf("%-16s %-6s %7s %9s %6s %7s %5s %9s\n", "page", "enc", "raf/s", "OnPaint/s", "ratio", "lat-ms",
-              "p90", "cpu-ms/f");
+  std::printf("%-16s %-6s %7s %9s %6s %7s %5s %9s %9s\n", "page", "enc", "raf/s", "OnPaint/s", "ratio", "lat-ms",
+              "p90", "cpu-ms/f", "engine-ms");
   for (Encoding encoding : {Encoding::kPng, Encoding::kChosen, Encoding::kJpeg}) {
     Measure("light 800x600", "bench-light.html", 800, 600, encoding);
   }

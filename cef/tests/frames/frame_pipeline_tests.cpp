@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "runtime/frames/decode_pool.h"
 #include "runtime/frames/frame_pipeline.h"
 #include "test_images.h"
 
@@ -236,6 +237,62 @@ TEST_F(FramePipelineTest, LimitsTheFrameRate) {
     EXPECT_GE(in_first_second, size_t(c.rate / 2));
     EXPECT_GT(sequence, uint64_t(c.rate * 3));
     EXPECT_LE(counters.decoded, 2 * counters.delivered + 4);
+  }
+}
+
+// Browsers share the process's decoding threads. Some flood theirs with
+// frames (more than the threads can take), one sends a frame at a time:
+// each browser gets only its own frames, in order, and the one that sends
+// a frame at a time gets every one while the others flood.
+TEST_F(FramePipelineTest, BrowsersShareTheDecodersWithoutStarvingEachOther) {
+  const unsigned threads = cef_frames::DecodePool::Shared()->ThreadCount();
+  const int kFlooding = int(threads / 4 + 1);
+  const int kSteps = 20;
+  struct Flood {
+    std::shared_ptr<Deliveries> deliveries = std::make_shared<Deliveries>();
+    std::vector<std::string> images;
+    std::unique_ptr<FramePipeline> pipeline;
+  };
+  std::vector<Flood> floods(kFlooding);
+  const std::shared_ptr<Deliveries> steady = deliveries_;
+  for (int f = 0; f < kFlooding; ++f) {
+    deliveries_ = floods[f].deliveries;
+    const int width = 320 + 16 * f;  // each browser's frames have a size of their own
+    for (int i = 1; i <= 32; ++i) floods[f].images.push_back(Base64(EncodePng(Numbered(i, width, 240))));
+    floods[f].pipeline = std::make_unique<FramePipeline>(1000, Recorder());
+  }
+  deliveries_ = steady;
+  FramePipeline one(60, Recorder());
+
+  std::atomic<bool> flooding{true};
+  std::thread feeder([&] {
+    for (uint64_t sequence = 1; flooding; ++sequence) {
+      for (Flood& f : floods)
+        f.pipeline->Push({sequence, f.images[(sequence - 1) % 32], 0, 0, double(sequence)});
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  for (int i = 1; i <= kSteps; ++i) {
+    one.Push(Png(i, Numbered(i, 200, 100)));
+    ASSERT_TRUE(WaitForFrames(i)) << "frame " << i << " of the steady browser";
+  }
+  flooding = false;
+  feeder.join();
+
+  for (int i = 0; i < kSteps; ++i) EXPECT_EQ(NumberOf(*Frame(i)), i + 1);
+  for (int f = 0; f < kFlooding; ++f) {
+    SCOPED_TRACE(f);
+    floods[f].pipeline.reset();
+    std::lock_guard lock(floods[f].deliveries->mutex);
+    const auto& frames = floods[f].deliveries->frames;
+    EXPECT_GT(frames.size(), 10u);
+    double last = 0;
+    for (const auto& frame : frames) {
+      EXPECT_EQ(frame->width, 320 + 16 * f);
+      EXPECT_GT(frame->timestamp, last);
+      EXPECT_EQ(NumberOf(*frame), (int(frame->timestamp) - 1) % 32 + 1);
+      last = frame->timestamp;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "runtime/frames/frame_diff.h"
 #include "runtime/frames/frame_pipeline.h"
 #include "runtime/frames/image_decoder.h"
+#include "runtime/frames/stb_decoder.h"
+#include "runtime/engine/message_parser.h"
 #include "test_images.h"
 
 namespace cef_frames_test {
@@ -102,17 +105,40 @@ void PrintDecodeCosts(const Scene& s) {
   std::vector<uint8_t> bytes;
   const double base64 = MeanMs([&] { cef_frames::DecodeBase64(s.frames[0], bytes); });
   PaintedFrame frame;
-  const double image = MeanMs([&] { cef_frames::DecodeImage(bytes, frame); });
-  std::printf("  %-24s %5zu KB  base64 %6.2f ms  image %6.2f ms\n", s.name, bytes.size() / 1024,
-              base64, image);
+  cef_frames::ImageDecoder decoder;
+  const double image = MeanMs([&] { decoder.Decode(bytes.data(), bytes.size(), frame); });
+  const double stb = MeanMs([&] { cef_frames::DecodeWithStb(bytes.data(), bytes.size(), frame); });
+  // The floor: the decoded bytes copied into a buffer already in use.
+  std::vector<uint8_t> copy(frame.bgra.size());
+  const double floor = MeanMs([&] { std::memcpy(copy.data(), frame.bgra.data(), copy.size()); });
+  std::printf("  %-24s %5zu KB  base64 %5.2f ms  image %5.2f ms  (stb_image %5.2f ms, %.1fx)  "
+              "copy %4.2f ms\n", s.name, bytes.size() / 1024, base64, image, stb, stb / image, floor);
+}
+
+// The engine's message carrying the frame, parsed whole and with its image
+// cut out first (as the layer does).
+void PrintMessageCosts(const Scene& s) {
+  const std::string text = R"({"method":"Page.screencastFrame","params":{"data":")" + s.frames[0] +
+                           R"(","metadata":{"offsetTop":0,"pageScaleFactor":1,"deviceWidth":1280,)"
+                           R"("deviceHeight":720,"scrollOffsetX":0,"scrollOffsetY":0,"timestamp":1.5},)"
+                           R"("sessionId":1},"sessionId":"0123456789ABCDEF"})";
+  const double whole = MeanMs([&] {
+    const cef_runtime::Json parsed = cef_runtime::Json::parse(text, nullptr, false);
+  });
+  const double cut = MeanMs([&] {
+    std::string copy = text;
+    cef_runtime::ParseEngineMessage(copy);
+  });
+  std::printf("  %-24s whole %5.2f ms  image cut out %5.2f ms\n", s.name, whole, cut);
 }
 
 void PrintCompareCosts(const Scene& s) {
   std::vector<PaintedFrame> f(2);
   std::vector<uint8_t> bytes;
+  cef_frames::ImageDecoder decoder;
   for (int i = 0; i < 2; ++i) {
     cef_frames::DecodeBase64(s.frames[i], bytes);
-    cef_frames::DecodeImage(bytes, f[i]);
+    decoder.Decode(bytes.data(), bytes.size(), f[i]);
   }
   PaintedFrame small = f[0];
   small.bgra[(size_t(s.height / 2) * s.width + s.width / 2) * 4] ^= 0xFF;
@@ -201,6 +227,8 @@ int main(int argc, char** argv) {
   if (!pipeline_only) {
     std::printf("decode, one frame on one thread:\n");
     for (const Scene& s : scenes) PrintDecodeCosts(s);
+    std::printf("parse the engine's message of a frame:\n");
+    for (const Scene& s : scenes) PrintMessageCosts(s);
     std::printf("compare with the previous frame:\n");
     for (const Scene& s : scenes) PrintCompareCosts(s);
   }

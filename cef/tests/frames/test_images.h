@@ -25,8 +25,22 @@ struct Image {
 // base64 from crypt32 (testing_support), so that a fault of our own decoders
 // shows.
 std::vector<uint8_t> EncodePng(const Image& image);
+// How a PNG is written: its row filter (0 to 4 for every row, -1 chosen per
+// row), its channels, and the most bytes of image data in one chunk (0: all
+// in one).
+struct PngForm {
+  int filter = -1;
+  int channels = 4;  // 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA
+  size_t chunk = 0;
+};
+std::vector<uint8_t> EncodePng(const Image& image, const PngForm& form);
 std::vector<uint8_t> EncodeJpeg(const Image& image, int quality);
 using testing_support::Base64;
+
+// What stb_image makes of an image, turned into premultiplied BGRA in the
+// plainest way: the reference the decoders must match. Empty when it
+// cannot read the image.
+std::vector<uint8_t> ReferenceBgra(const std::vector<uint8_t>& encoded, int& width, int& height);
 
 // The premultiplied BGRA pixel at (x, y) of a decoded buffer, as 0xAARRGGBB.
 uint32_t PixelAt(const std::vector<uint8_t>& bgra, int width, int x, int y);

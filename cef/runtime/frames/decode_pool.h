@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/frames/frame_types.h"
+
+namespace cef_frames {
+
+class ImageDecoder;
+
+// What one decoding thread keeps from job to job.
+struct DecodeWorker {
+  ImageDecoder& decoder;
+  std::vector<uint8_t>& bytes;  // the image, out of its base64
+};
+
+// One job a client hands a worker: a frame, or an image to inspect.
+struct DecodeJob {
+  EncodedFrame frame;
+  std::string inspection;  // not empty: this image is to be inspected
+};
+
+// The decoding threads of the process, shared by every browser's frame
+// pipeline: as many as the machine has cores (at most kMaxThreads), each
+// with its own decoder, so that four browsers do not start four sets of
+// threads and buffers. Clients are asked for work in turn, so that no
+// browser's frames wait behind another's; each client decides what it
+// may start now (its order, its rate, how many of its frames are in
+// flight), and when it next may.
+class DecodePool {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  class Client {
+   public:
+    // On a worker, under the pool's lock (a client's own lock may be taken
+    // inside, never the other way round). True with `job` filled when the
+    // client has work to start now; otherwise `wake` is when it may have,
+    // or max() when only a change it announces with Notify can give it.
+    virtual bool TakeJob(Clock::time_point now, Clock::time_point& wake, DecodeJob& job) = 0;
+    // On a worker, with no lock of the pool's held.
+    virtual void RunJob(DecodeJob& job, DecodeWorker& worker) = 0;
+
+   protected:
+    ~Client() = default;
+  };
+
+  static constexpr unsigned kMaxThreads = 8;
+
+  // The process's pool, started when the first client needs it; it ends
+  // with the last reference.
+  static std::shared_ptr<DecodePool> Shared();
+  ~DecodePool();
+  DecodePool(const DecodePool&) = delete;
+  DecodePool& operator=(const DecodePool&) = delete;
+
+  unsigned ThreadCount() const { return static_cast<unsigned>(threads_.size()); }
+
+  void Add(Client* client);
+  // Waits for the client's jobs in progress; none starts after it returns.
+  void Remove(Client* client);
+  // The client may have work: call it with none of the client's locks held.
+  void Notify();
+
+ private:
+  struct Entry {
+    Client* client;
+    int running = 0;
+    bool leaving = false;
+  };
+  explicit DecodePool(unsigned threads);
+  void WorkLoop();
+  // Under mutex_: the next client, after the last one served, with work now.
+  Entry* TakeNext(DecodeJob& job, Clock::time_point& wake);
+
+  std::mutex mutex_;
+  // Guarded by mutex_:
+  std::condition_variable work_changed_;  // idle workers wait on it
+  std::condition_variable job_ended_;     // Remove waits on it
+  std::vector<std::unique_ptr<Entry>> entries_;
+  size_t next_ = 0;  // the entry asked first next time
+  bool stopping_ = false;
+
+  // Started by the constructor, joined by the destructor.
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace cef_frames

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/frames/decode_result.h"
+#include "runtime/frames/frame_types.h"
+
+struct libdeflate_decompressor;
+
+namespace cef_frames {
+
+// The PNGs the engine sends (8-bit RGBA or RGB, not interlaced) through
+// libdeflate's inflate and a row unfilter, giving the same bytes as
+// stb_image. One per thread: it keeps its inflater and buffers, so that a
+// frame allocates nothing once the first of its size has been decoded.
+class PngDecoder {
+ public:
+  PngDecoder();
+  ~PngDecoder();
+  PngDecoder(const PngDecoder&) = delete;
+  PngDecoder& operator=(const PngDecoder&) = delete;
+
+  // kOtherForm for any other PNG (palette, grey, 16 bits, interlaced, a
+  // transparent colour key, unknown critical chunks).
+  DecodeResult Decode(const uint8_t* data, size_t size, PaintedFrame& frame);
+
+ private:
+  struct Header;
+  DecodeResult ReadChunks(const uint8_t* data, size_t size, Header& header);
+  bool Unfilter(const Header& header, PaintedFrame& frame);
+
+  libdeflate_decompressor* inflater_;
+  std::vector<uint8_t> compressed_;  // the image data chunks, joined
+  std::vector<uint8_t> rows_;        // inflated: a filter byte and a row, per row
+  std::vector<uint8_t> above_first_; // zeros, the row above the first
+};
+
+}  // namespace cef_frames
