@@ -222,7 +222,8 @@ TEST_F(FramePipelineTest, LimitsTheFrameRate) {
     FramePipeline pipeline(c.asked, Recorder());
     const auto start = std::chrono::steady_clock::now();
     uint64_t sequence = 0;
-    while (std::chrono::steady_clock::now() - start < 1s) {
+    // At least three times the limit, also where a short sleep takes long.
+    while (std::chrono::steady_clock::now() - start < 1s || sequence <= uint64_t(c.rate * 3)) {
       ++sequence;
       pipeline.Push({sequence, images[sequence % images.size()], 64, 48, double(sequence)});
       std::this_thread::sleep_for(2ms);
@@ -235,7 +236,6 @@ TEST_F(FramePipelineTest, LimitsTheFrameRate) {
     }
     EXPECT_LE(in_first_second, size_t(c.rate + 2));
     EXPECT_GE(in_first_second, size_t(c.rate / 2));
-    EXPECT_GT(sequence, uint64_t(c.rate * 3));
     EXPECT_LE(counters.decoded, 2 * counters.delivered + 4);
   }
 }
