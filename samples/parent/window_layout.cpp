@@ -13,6 +13,7 @@ int BrowsersWidth(int width) { return std::max(0, width - kPaneWidth); }
 }  // namespace
 
 std::vector<RECT> BrowserViews(int width, int height, int count) {
+  if (count <= 0) return {};
   const int total = BrowsersWidth(width);
   const int each = std::max(1, (total - kGap * (count - 1)) / count);
   const int viewHeight = std::clamp(height - kBarHeight, 1, kMaxSide);
