@@ -81,11 +81,11 @@ std::string Caption(HWND window) {
   return text;
 }
 
-// The sample's one browser view in its window now.
-RECT FirstView(HWND window) {
+// Browser `index` of `count` in the sample's window now.
+RECT ViewOf(HWND window, int index = 0, int count = 1) {
   RECT client;
   GetClientRect(window, &client);
-  return layout::BrowserViews(client.right, client.bottom, 1).front();
+  return layout::BrowserViews(client.right, client.bottom, count)[index];
 }
 
 class LiveParent : public ::testing::Test {
@@ -102,16 +102,16 @@ class LiveParent : public ::testing::Test {
   bool WaitForCaption(const std::string& part) {
     return WaitUntil([&] { return Caption(m_window).find(part) != std::string::npos; });
   }
-  // Waits until the display shows `rgb` at (x, y) of the first browser's view.
-  bool WaitForColour(int x, int y, uint32_t rgb) {
+  // Waits until the display shows `rgb` at (x, y) of a browser's view.
+  bool WaitForColour(int x, int y, uint32_t rgb, int index = 0, int count = 1) {
     return WaitUntil([&] {
-      const RECT view = FirstView(m_window);
+      const RECT view = ViewOf(m_window, index, count);
       return NearColour(ScreenCapture(m_window).At(view.left + x, view.top + y), rgb);
     });
   }
-  // A click at (x, y) of the first view, as the window gets a person's.
-  void Click(int x, int y) {
-    const RECT view = FirstView(m_window);
+  // A click at (x, y) of a browser's view, as the window gets a person's.
+  void Click(int x, int y, int index = 0, int count = 1) {
+    const RECT view = ViewOf(m_window, index, count);
     const LPARAM at = MAKELPARAM(view.left + x, view.top + y);
     PostMessageW(m_window, WM_MOUSEMOVE, 0, at);
     PostMessageW(m_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -153,13 +153,28 @@ TEST_F(LiveParent, ShowsThePageAndTakesAPersonsInput) {
   GetWindowRect(m_window, &frame);
   SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left + 200, frame.bottom - frame.top + 100,
                SWP_NOMOVE | SWP_NOZORDER);
-  const RECT view = FirstView(m_window);
+  const RECT view = ViewOf(m_window);
   const int width = view.right - view.left, height = view.bottom - view.top;
   ASSERT_EQ(width, 800);
   EXPECT_TRUE(WaitForCaption("size 800x" + std::to_string(height))) << Caption(m_window);
   EXPECT_TRUE(WaitForColour(width - 20, height - 20, 0xFF00FF));
   EXPECT_TRUE(WaitForColour(width - 60, height - 20, 0x000080));
   EXPECT_TRUE(WaitForColour(100, 80, 0x00FF00));
+}
+
+TEST_F(LiveParent, ASecondBrowserBesideTheFirstTakesItsOwnClicks) {
+  ASSERT_TRUE(WaitForCaption("clicks 0")) << Caption(m_window);
+  SendMessageW(GetDlgItem(m_window, layout::kSecondBrowserId), BM_CLICK, 0, 0);
+  // Both show the page; the first, now narrower, whole to its new corner.
+  const RECT first = ViewOf(m_window, 0, 2);
+  EXPECT_TRUE(WaitForColour(first.right - first.left - 20, first.bottom - first.top - 20, 0xFF00FF, 0, 2));
+  EXPECT_TRUE(WaitForColour(100, 80, 0x808080, 1, 2));
+
+  // A click in the second goes to the second alone, at its own origin.
+  Click(100, 80, 1, 2);
+  EXPECT_TRUE(WaitForColour(100, 80, 0x00FF00, 1, 2));
+  EXPECT_TRUE(WaitForCaption("clicks 1 ")) << Caption(m_window);
+  EXPECT_TRUE(NearColour(ScreenCapture(m_window).At(first.left + 100, first.top + 80), 0x808080));
 }
 
 TEST_F(LiveParent, ListsScriptCallsAndAnswersThem) {
