@@ -26,10 +26,12 @@ bool IsIconText(const std::string& text) {
          (ending == ".ico" || ending == ".png" || ending == ".svg" || ending == ".gif");
 }
 
-// What is typed into the address bar, as a URL.
-std::string TypedUrl(std::string text) {
-  if (text.find(':') == std::string::npos) text = "http://" + text;
-  return text;
+// What is typed into the address bar, as a URL: "example.com" or
+// "127.0.0.1:8080/page" is taken as http.
+std::string TypedUrl(const std::string& text) {
+  const bool hasScheme = text.find("://") != std::string::npos || text.starts_with("about:") ||
+                         text.starts_with("data:");
+  return hasScheme ? text : "http://" + text;
 }
 
 HWND CreateButton(HWND parent, const wchar_t* text, int id) {
@@ -140,7 +142,9 @@ LRESULT LiveWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         OpenBrowser(m_urls.back());
       }
       return 0;
-    case WM_SIZE: Layout(); return 0;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) Layout();  // a minimised window keeps its browsers' size
+      return 0;
     case WM_ENTERSIZEMOVE:
       for (const auto& view : m_views) {
         if (view->requested) m_channel.NotifyMove(view->Id());

@@ -97,6 +97,8 @@ class LiveParent : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return !EnumWindows(FindSampleWindow, reinterpret_cast<LPARAM>(&search)); }))
         << "the sample's window never showed";
     m_window = search.found;
+    // Away from the screen's corner, so that client and screen positions differ.
+    SetWindowPos(m_window, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
 
   bool WaitForCaption(const std::string& part) {
@@ -131,7 +133,7 @@ class LiveParent : public ::testing::Test {
 
 TEST_F(LiveParent, ShowsThePageAndTakesAPersonsInput) {
   // The page, its title in the caption, its pixels on the display.
-  ASSERT_TRUE(WaitForCaption("clicks 0 text= size 600x400")) << Caption(m_window);
+  ASSERT_TRUE(WaitForCaption("clicks 0 text= wheels 0 size 600x400")) << Caption(m_window);
   EXPECT_TRUE(WaitForColour(500, 300, 0x000080));
   EXPECT_TRUE(WaitForColour(100, 80, 0x808080));
 
@@ -146,6 +148,13 @@ TEST_F(LiveParent, ShowsThePageAndTakesAPersonsInput) {
   Key(m_window, 'K');
   EXPECT_TRUE(WaitForCaption("text=ok ")) << Caption(m_window);
   EXPECT_TRUE(WaitForColour(350, 90, 0x0000FF));
+
+  // The wheel over the page (its position on the screen).
+  POINT screen{ViewOf(m_window).left + 100, ViewOf(m_window).top + 300};
+  ClientToScreen(m_window, &screen);
+  const WPARAM down = static_cast<WPARAM>(static_cast<uint16_t>(-WHEEL_DELTA)) << 16;
+  PostMessageW(m_window, WM_MOUSEWHEEL, down, MAKELPARAM(screen.x, screen.y));
+  EXPECT_TRUE(WaitForCaption("wheels 1 ")) << Caption(m_window);
 
   // A larger window: the browser follows, and the display shows the new,
   // wider rows whole (the corner of the page at the view's new corner).
@@ -177,7 +186,7 @@ TEST_F(LiveParent, ASecondBrowserBesideTheFirstTakesItsOwnClicks) {
   EXPECT_TRUE(NearColour(ScreenCapture(m_window).At(first.left + 100, first.top + 80), 0x808080));
 }
 
-TEST_F(LiveParent, ListsScriptCallsAndAnswersThem) {
+TEST_F(LiveParent, AnswersScriptCallsAndLoadsTypedAddresses) {
   ASSERT_TRUE(WaitForCaption("clicks 0")) << Caption(m_window);
   HWND calls = GetDlgItem(m_window, layout::kCallListId);
   // Each call as "<browser>: <its arguments>".
@@ -199,6 +208,14 @@ TEST_F(LiveParent, ListsScriptCallsAndAnswersThem) {
   SendMessageA(answer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("yes"));
   Key(answer, VK_RETURN);
   EXPECT_TRUE(WaitForColour(350, 250, 0xFFFF00));
+
+  // An address typed into the bar, without its scheme, loads on Enter.
+  std::string address = TestServer::Get().Url("/input.html");
+  address = address.substr(address.find("://") + 3);
+  HWND bar = GetDlgItem(m_window, layout::kAddressId);
+  SendMessageA(bar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
+  Key(bar, VK_RETURN);
+  EXPECT_TRUE(WaitForCaption("ready - ")) << Caption(m_window);
 }
 
 TEST_F(LiveParent, ClosingTheWindowQuitsTheHost) {
