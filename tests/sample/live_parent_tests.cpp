@@ -223,9 +223,10 @@ TEST_F(LiveParent, ClosingTheWindowQuitsTheHost) {
   // The host runs from the install's folder.
   ASSERT_EQ(ProcessesOf(m_install.Exe()), 1);
 
+  // The sample ends after the host: 0 when the host ended after CMD_QUIT.
   PostMessageW(m_window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(m_sample.WaitForExit(kLongWait), 0u);  // 0: the host ended after CMD_QUIT
-  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(m_install.Exe()) == 0; }));
+  EXPECT_EQ(m_sample.WaitForExit(kLongWait), 0u);
+  EXPECT_EQ(ProcessesOf(m_install.Exe()), 0);
 }
 
 }  // namespace
