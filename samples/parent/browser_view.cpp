@@ -38,26 +38,35 @@ void BrowserView::InvalidateIfPainted(HWND window) {
   InvalidateRect(window, &m_view, FALSE);
 }
 
+// Until the first frame at a new width has come, the last image drawn
+// stays, so that a person resizing the window sees no flashes; white
+// around it.
 void BrowserView::Paint(HDC dc, const RECT& area) {
   RECT part;
   if (!IntersectRect(&part, &area, &m_view)) return;
-  if (!m_hasFrame || !m_pixels) {
-    FillRect(dc, &part, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    return;
-  }
-  // Whole rows of the part, at the view's width: the memory's stride.
-  const int width = m_view.right - m_view.left;
-  const int rows = part.bottom - part.top;
-  const uint32_t* first = m_pixels + static_cast<size_t>(part.top - m_view.top) * width;
-  m_band.resize(static_cast<size_t>(width) * rows);
-  for (size_t i = 0; i < m_band.size(); ++i) m_band[i] = OverWhite(first[i]);
-
+  if (m_hasFrame && m_pixels) Compose();
+  SaveDC(dc);
+  IntersectClipRect(dc, m_view.left, m_view.top, m_view.right, m_view.bottom);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -rows;  // top row first
+  info.bmiHeader.biWidth = m_imageWidth;
+  info.bmiHeader.biHeight = -m_imageHeight;  // top row first
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, m_view.left, part.top, width, rows, 0, 0, 0, rows, m_band.data(), &info, DIB_RGB_COLORS);
+  if (!m_image.empty()) {
+    SetDIBitsToDevice(dc, m_view.left, m_view.top, m_imageWidth, m_imageHeight, 0, 0, 0, m_imageHeight,
+                      m_image.data(), &info, DIB_RGB_COLORS);
+  }
+  ExcludeClipRect(dc, m_view.left, m_view.top, m_view.left + m_imageWidth, m_view.top + m_imageHeight);
+  FillRect(dc, &part, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  RestoreDC(dc, -1);
+}
+
+// The whole view from the memory, whose rows have the view's width.
+void BrowserView::Compose() {
+  m_imageWidth = m_view.right - m_view.left;
+  m_imageHeight = m_view.bottom - m_view.top;
+  m_image.resize(static_cast<size_t>(m_imageWidth) * m_imageHeight);
+  for (size_t i = 0; i < m_image.size(); ++i) m_image[i] = OverWhite(m_pixels[i]);
 }

@@ -26,7 +26,7 @@ class BrowserView {
 
   // A new view; true when it changed. The host paints at the new width
   // once it has been told, so until its next frame the memory holds rows
-  // of the old width, and the view shows white.
+  // of the old width, and the view shows the last image drawn.
   bool Place(const RECT& view);
   // NTF_FRAME_PAINTED: a frame at the current width is in the memory.
   void OnFramePainted() { m_framePending = m_hasFrame = true; }
@@ -41,11 +41,16 @@ class BrowserView {
   std::wstring title;
 
  private:
+  void Compose();
+
   const int32_t m_id;
   HANDLE m_mapping = nullptr;
   const uint32_t* m_pixels = nullptr;  // premultiplied BGRA rows at the view width
   RECT m_view{};
   bool m_hasFrame = false;      // the memory holds a frame at the view's width
   bool m_framePending = false;  // painted since the last paint message
-  std::vector<uint32_t> m_band;  // the rows being drawn, over white
+  // The last image drawn: the memory's pixels over white.
+  std::vector<uint32_t> m_image;
+  int m_imageWidth = 0;
+  int m_imageHeight = 0;
 };

@@ -18,7 +18,8 @@
 // as they come, forwards its input to them, follows its own size, shows
 // the page's cursor and title, loads what is typed into its address bar,
 // opens a second browser beside the first and lists the pages' script
-// calls with a box to answer them. Closing it quits the host.
+// calls with a box to answer them. Closing it quits the host. Everything
+// here runs on the thread that made the window.
 class LiveWindow {
  public:
   LiveWindow(const Options& options, std::string firstUrl);
