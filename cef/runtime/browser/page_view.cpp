@@ -105,9 +105,29 @@ void PageView::PaintSoon(int64_t waitMs) {
       [this, browser, paintsBefore, waitMs] {
         if (paints_ != paintsBefore || !Showing()) return;
         Invalidate();
+        // A screencast can stay silent after a quick change between very
+        // different sizes, restarts or not; a screenshot still shows the
+        // view as it is.
+        if (paints_ > 0 && waitMs >= kFirstFrameLongestWaitMs) PaintScreenshot();
         PaintSoon(std::min(waitMs * 2, kFirstFrameLongestWaitMs));
       },
       waitMs);
+}
+
+void PageView::PaintScreenshot() {
+  CefRefPtr<BrowserImpl> browser = browser_;
+  Json params = {{"format", jpeg_ ? "jpeg" : "png"}, {"fromSurface", true}, {"optimizeForSpeed", true}};
+  if (jpeg_) params["quality"] = kJpegQuality;
+  const int width = pixelWidth_, height = pixelHeight_;
+  browser_->Send("Page.captureScreenshot", std::move(params), [this, browser, width, height](const DevToolsReply& reply) {
+    if (!reply.ok || stopped_) return;
+    cef_frames::EncodedFrame frame;
+    frame.sequence = ++sequence_;
+    frame.base64 = reply.result.value("data", std::string());
+    frame.width = width;
+    frame.height = height;
+    pipeline_->Push(std::move(frame));
+  });
 }
 
 void PageView::Stop() {

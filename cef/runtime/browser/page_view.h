@@ -62,6 +62,8 @@ class PageView {
   // Makes sure that a frame is painted: restarts the screencast when none
   // has come after `waitMs`, and again, waiting longer each time.
   void PaintSoon(int64_t waitMs);
+  // The view's current picture, taken as a frame of its own.
+  void PaintScreenshot();
   void ChooseFormat(bool opaqueFrame);
   void ProbeTransparency();
   // On a worker of the pipeline: the probe's image is decoded.
