@@ -1,0 +1,21 @@
+#include "samples/parent/notification_log.h"
+
+#include <cstdio>
+
+void PrintNotification(ULONG_PTR id, const ChannelRecord& r) {
+  switch (id) {
+    case NTF_HELLO: printf("NTF_HELLO host=0x%08X\n", r.param1); break;
+    case NTF_BROWSER_CREATED: printf("NTF_BROWSER_CREATED browser=%d window=0x%08X\n", r.browserId, r.param1); break;
+    case NTF_LOAD_END:
+      printf("NTF_LOAD_END browser=%d succeeded=%d status=%d error=%d\n", r.browserId, r.param1, r.param2, r.x);
+      break;
+    case NTF_FRAME_PAINTED: printf("NTF_FRAME_PAINTED browser=%d\n", r.browserId); break;
+    case NTF_CURSOR_CHANGED: printf("NTF_CURSOR_CHANGED browser=%d cursor=%d\n", r.browserId, r.param1); break;
+    case NTF_TITLE_CHANGED: printf("NTF_TITLE_CHANGED browser=%d \"%s\"\n", r.browserId, r.text); break;
+    case NTF_POPUP_REQUESTED: printf("NTF_POPUP_REQUESTED browser=%d \"%s\"\n", r.browserId, r.text); break;
+    case NTF_SCRIPT_CALL: printf("NTF_SCRIPT_CALL browser=%d \"%s\"\n", r.browserId, r.text); break;
+    case NTF_COOKIES: printf("NTF_COOKIES request=%d \"%s\"\n", r.browserId, r.text); break;
+    default: printf("notification %u browser=%d\n", static_cast<unsigned>(id), r.browserId); break;
+  }
+  fflush(stdout);
+}
