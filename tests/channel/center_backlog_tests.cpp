@@ -11,28 +11,18 @@
 
 #include "channel/command_admission.h"
 #include "channel/msg_center.h"
+#include "tests/channel/center_here.h"
 #include "tests/channel/expected_calls.h"
 #include "tests/channel/heap_blocks.h"
-#include "tests/channel/recording_browser_mgr.h"
-#include "tests/parent/test_parent.h"
 
 using namespace test_parent;
 
 namespace {
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-}
-
-class CenterBacklog : public ::testing::Test {
+class CenterBacklog : public CenterHere {
  protected:
   void SetUp() override {
-    center_ = new CMsgCenter;
-    center_->SetBrowserMgr(new RecordingBrowserMgr([this](ManagerCall call) { calls_.push_back(std::move(call)); }));
-    center_->SetCallBack(new FixedParentCallBack(parent_.Window()));
-    ASSERT_TRUE(center_->Create());
-    Pump();
+    CenterHere::SetUp();
     baseline_ = LiveHeapBlocks();
   }
   void TearDown() override {
@@ -51,9 +41,6 @@ class CenterBacklog : public ::testing::Test {
     return std::count_if(calls_.begin(), calls_.end(), [&](const ManagerCall& c) { return c.operation == operation; });
   }
 
-  TestParent parent_;
-  CefRefPtr<CMsgCenter> center_;
-  std::vector<ManagerCall> calls_;
   int64_t baseline_ = 0;
 };
 

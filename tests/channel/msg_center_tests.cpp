@@ -9,17 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "channel/msg_center.h"
+#include "tests/channel/center_here.h"
 #include "tests/channel/expected_calls.h"
 #include "tests/channel/heap_blocks.h"
-#include "tests/channel/recording_browser_mgr.h"
-#include "tests/parent/test_parent.h"
 
 namespace {
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-}
 
 bool ThreadMessageQueued() {
   MSG message;
@@ -30,21 +24,6 @@ LRESULT SendCopyData(HWND window, ULONG_PTR id, void* data, DWORD size) {
   COPYDATASTRUCT copy{id, size, data};
   return SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
 }
-
-class CenterHere : public ::testing::Test {
- protected:
-  void SetUp() override {
-    center_ = new CMsgCenter;
-    center_->SetBrowserMgr(new RecordingBrowserMgr([this](ManagerCall call) { calls_.push_back(std::move(call)); }));
-    center_->SetCallBack(new FixedParentCallBack(parent_.Window()));
-    ASSERT_TRUE(center_->Create());
-    Pump();
-  }
-
-  test_parent::TestParent parent_;
-  CefRefPtr<CMsgCenter> center_;
-  std::vector<ManagerCall> calls_;
-};
 
 TEST_F(CenterHere, CopyDataWithoutLParamAnswersZeroAndRunsNothing) {
   EXPECT_EQ(SendMessageW(center_->GetWnd(), WM_COPYDATA, 0, 0), 0);
