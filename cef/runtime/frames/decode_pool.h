@@ -1,15 +1,14 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "runtime/frames/frame_types.h"
+#include "runtime/threads/condition_variable.h"
 
 namespace cef_frames {
 
@@ -79,13 +78,17 @@ class DecodePool {
   void WorkLoop();
   // Under mutex_: the next client, after the last one served, with work now.
   Entry* TakeNext(DecodeJob& job, Clock::time_point& wake);
+  // Under mutex_: waits until a client may have work.
+  void Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_point wake);
 
-  std::mutex mutex_;
+  cef_runtime::Mutex mutex_;
   // Guarded by mutex_:
-  std::condition_variable work_changed_;  // idle workers wait on it
-  std::condition_variable job_ended_;     // Remove waits on it
+  cef_runtime::ConditionVariable work_changed_;  // idle workers wait on it
+  cef_runtime::ConditionVariable job_ended_;     // Remove waits on it
   std::vector<std::unique_ptr<Entry>> entries_;
   size_t next_ = 0;  // the entry asked first next time
+  // When the worker waiting for a client's time wakes; max() when none does.
+  Clock::time_point timerAt_ = Clock::time_point::max();
   bool stopping_ = false;
 
   // Started by the constructor, joined by the destructor.

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <vector>
+
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -27,7 +28,7 @@ class TaskQueue {
   void Clear();
 
  private:
-  std::mutex lock_;
+  Mutex lock_;
   // Keyed by (due tick, sequence number).
   std::map<std::pair<ULONGLONG, uint64_t>, Task> tasks_;
   uint64_t sequence_ = 0;

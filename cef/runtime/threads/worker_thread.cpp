@@ -1,4 +1,5 @@
 #include "runtime/threads/worker_thread.h"
+#include "runtime/threads/mutex.h"
 
 #include <utility>
 
@@ -13,7 +14,7 @@ WorkerThread::~WorkerThread() { Stop(); }
 bool WorkerThread::Post(Task task, int64_t delayMs) {
   if (!accepting_.load()) return false;
   queue_.Push(std::move(task), delayMs);
-  std::lock_guard<std::mutex> hold(wakeLock_);
+  std::lock_guard<Mutex> hold(wakeLock_);
   wake_.notify_one();
   return true;
 }
@@ -24,7 +25,7 @@ void WorkerThread::Stop() {
   if (!thread_.joinable()) return;
   accepting_ = false;
   {
-    std::lock_guard<std::mutex> hold(wakeLock_);
+    std::lock_guard<Mutex> hold(wakeLock_);
     stopping_ = true;
     wake_.notify_one();
   }
@@ -36,7 +37,7 @@ void WorkerThread::Run() {
   threadId_ = GetCurrentThreadId();
   for (;;) {
     for (auto& task : queue_.TakeDue()) task();
-    std::unique_lock<std::mutex> hold(wakeLock_);
+    std::unique_lock<Mutex> hold(wakeLock_);
     if (stopping_) return;
     const auto wait = queue_.WaitTime();
     if (!wait) {
