@@ -22,9 +22,7 @@ std::shared_ptr<DecodePool> DecodePool::Shared() {
   return pool;
 }
 
-DecodePool::DecodePool(unsigned threads) {
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&DecodePool::WorkLoop, this);
-}
+DecodePool::DecodePool(unsigned mostThreads) : mostThreads_(mostThreads) {}
 
 DecodePool::~DecodePool() {
   {
@@ -54,7 +52,15 @@ void DecodePool::Notify() {
   // Taking the lock orders this after a worker's look at the clients: one
   // that found nothing is waiting by now, and is woken.
   std::lock_guard lock(mutex_);
-  work_changed_.notify_one();
+  WakeOne();
+}
+
+void DecodePool::WakeOne() {
+  if (idle_ == 0 && threads_.size() < mostThreads_) {
+    threads_.emplace_back(&DecodePool::WorkLoop, this);
+  } else {
+    work_changed_.notify_one();
+  }
 }
 
 DecodePool::Entry* DecodePool::TakeNext(DecodeJob& job, Clock::time_point& wake) {
@@ -77,13 +83,15 @@ DecodePool::Entry* DecodePool::TakeNext(DecodeJob& job, Clock::time_point& wake)
 void DecodePool::Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_point wake) {
   // One idle worker waits for the earliest time a client gave; the others
   // wait for a Notify or for a worker that took a job.
+  ++idle_;
   if (wake >= timerAt_) {
     work_changed_.wait(lock);
-    return;
+  } else {
+    timerAt_ = wake;
+    work_changed_.wait_until(lock, wake);
+    if (timerAt_ == wake) timerAt_ = Clock::time_point::max();
   }
-  timerAt_ = wake;
-  work_changed_.wait_until(lock, wake);
-  if (timerAt_ == wake) timerAt_ = Clock::time_point::max();
+  --idle_;
 }
 
 void DecodePool::WorkLoop() {
@@ -103,7 +111,7 @@ void DecodePool::WorkLoop() {
     // There may be more work than this job: one more worker looks. Waking
     // one at a time keeps the others asleep, where waking them all for
     // each frame cost more than decoding it.
-    work_changed_.notify_one();
+    WakeOne();
     ++entry->running;
     lock.unlock();
     entry->client->RunJob(job, worker);

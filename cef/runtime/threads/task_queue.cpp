@@ -1,7 +1,8 @@
 #include "runtime/threads/task_queue.h"
-#include "runtime/threads/mutex.h"
 
 #include <utility>
+
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -23,11 +24,16 @@ std::vector<Task> TaskQueue::TakeDue() {
 }
 
 std::optional<DWORD> TaskQueue::WaitTime() {
+  const std::optional<ULONGLONG> due = NextDue();
+  if (!due) return std::nullopt;
+  const ULONGLONG now = GetTickCount64();
+  return static_cast<DWORD>(*due > now ? *due - now : 0);
+}
+
+std::optional<ULONGLONG> TaskQueue::NextDue() {
   std::lock_guard<Mutex> hold(lock_);
   if (tasks_.empty()) return std::nullopt;
-  const ULONGLONG due = tasks_.begin()->first.first;
-  const ULONGLONG now = GetTickCount64();
-  return static_cast<DWORD>(due > now ? due - now : 0);
+  return tasks_.begin()->first.first;
 }
 
 void TaskQueue::Clear() {

@@ -25,6 +25,8 @@ class TaskQueue {
   // Milliseconds until the next task is due (0: one is due); empty when
   // the queue is empty.
   std::optional<DWORD> WaitTime();
+  // The tick at which the next task is due; empty when the queue is empty.
+  std::optional<ULONGLONG> NextDue();
   void Clear();
 
  private:

@@ -1,8 +1,8 @@
 #include "runtime/threads/thread_registry.h"
-#include "runtime/threads/mutex.h"
 
 #include <utility>
 
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 

@@ -1,7 +1,8 @@
 #include "runtime/threads/worker_thread.h"
-#include "runtime/threads/mutex.h"
 
 #include <utility>
+
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 

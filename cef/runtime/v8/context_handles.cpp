@@ -1,7 +1,8 @@
 #include "runtime/v8/context_handles.h"
-#include "runtime/threads/mutex.h"
 
 #include <utility>
+
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
