@@ -28,8 +28,8 @@ DecodePool::~DecodePool() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    for (Sleeper* sleeper : idle_) sleeper->wake.notify_one();
   }
-  work_changed_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -56,10 +56,13 @@ void DecodePool::Notify() {
 }
 
 void DecodePool::WakeOne() {
-  if (idle_ == 0 && threads_.size() < mostThreads_) {
+  if (!idle_.empty()) {
+    Sleeper* sleeper = idle_.back();
+    idle_.pop_back();
+    sleeper->woken = true;
+    sleeper->wake.notify_one();
+  } else if (threads_.size() < mostThreads_) {
     threads_.emplace_back(&DecodePool::WorkLoop, this);
-  } else {
-    work_changed_.notify_one();
   }
 }
 
@@ -80,18 +83,22 @@ DecodePool::Entry* DecodePool::TakeNext(DecodeJob& job, Clock::time_point& wake)
   return nullptr;
 }
 
-void DecodePool::Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_point wake) {
+void DecodePool::Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_point wake, Sleeper& me) {
   // One idle worker waits for the earliest time a client gave; the others
-  // wait for a Notify or for a worker that took a job.
-  ++idle_;
-  if (wake >= timerAt_) {
-    work_changed_.wait(lock);
-  } else {
-    timerAt_ = wake;
-    work_changed_.wait_until(lock, wake);
-    if (timerAt_ == wake) timerAt_ = Clock::time_point::max();
+  // wait to be woken.
+  me.woken = false;
+  idle_.push_back(&me);
+  const bool keepsTime = wake < timerAt_;
+  if (keepsTime) timerAt_ = wake;
+  while (!me.woken && !stopping_) {
+    if (!keepsTime) {
+      me.wake.wait(lock);
+    } else if (me.wake.wait_until(lock, wake) == std::cv_status::timeout) {
+      break;
+    }
   }
-  --idle_;
+  if (keepsTime && timerAt_ == wake) timerAt_ = Clock::time_point::max();
+  if (!me.woken) std::erase(idle_, &me);
 }
 
 void DecodePool::WorkLoop() {
@@ -100,17 +107,20 @@ void DecodePool::WorkLoop() {
   std::vector<uint8_t> bytes;
   DecodeWorker worker{decoder, bytes};
   DecodeJob job;
+  Sleeper sleeper;
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     Clock::time_point wake;
     Entry* entry = TakeNext(job, wake);
     if (!entry) {
-      Idle(lock, wake);
+      Idle(lock, wake, sleeper);
       continue;
     }
     // There may be more work than this job: one more worker looks. Waking
     // one at a time keeps the others asleep, where waking them all for
-    // each frame cost more than decoding it.
+    // each frame cost more than decoding it; waking the one idle the
+    // shortest keeps the work on the fewest threads, whose buffers and
+    // caches are warm, and leaves the others unstarted.
     WakeOne();
     ++entry->running;
     lock.unlock();

@@ -80,19 +80,24 @@ class DecodePool {
   void WorkLoop();
   // Under mutex_: the next client, after the last one served, with work now.
   Entry* TakeNext(DecodeJob& job, Clock::time_point& wake);
-  // Under mutex_: a waiting worker, or a new one while there are fewer than
-  // mostThreads_, looks for work.
+  // An idle worker's own wake-up, so that the one idle the shortest can be
+  // woken first.
+  struct Sleeper {
+    cef_runtime::ConditionVariable wake;
+    bool woken = false;  // guarded by mutex_
+  };
+  // Under mutex_: the worker idle the shortest, or a new one while there are
+  // fewer than mostThreads_, looks for work.
   void WakeOne();
-  // Under mutex_: waits until a client may have work.
-  void Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_point wake);
+  // Under mutex_: waits until woken or, for one worker, until `wake`.
+  void Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_point wake, Sleeper& me);
 
   cef_runtime::Mutex mutex_;
   // Guarded by mutex_:
-  cef_runtime::ConditionVariable work_changed_;  // idle workers wait on it
-  cef_runtime::ConditionVariable job_ended_;     // Remove waits on it
+  cef_runtime::ConditionVariable job_ended_;  // Remove waits on it
   std::vector<std::unique_ptr<Entry>> entries_;
-  size_t next_ = 0;  // the entry asked first next time
-  int idle_ = 0;  // workers waiting in Idle
+  size_t next_ = 0;              // the entry asked first next time
+  std::vector<Sleeper*> idle_;  // the idle workers, the latest last
   // When the worker waiting for a client's time wakes; max() when none does.
   Clock::time_point timerAt_ = Clock::time_point::max();
   bool stopping_ = false;
