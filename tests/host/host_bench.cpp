@@ -15,17 +15,20 @@
 //     current frame arrives once it takes them again,
 //   - how many CMD_INPUT_EVENT records per second the host takes in (the
 //     parent's SendMessageW returns) and dispatches (a later command's
-//     answer arrives).
+//     answer arrives), beside records of an id it ignores in the same run,
+//     and on a still page how many of those moves reached the page.
 //
-//   host_bench.exe [seconds]
+//   host_bench.exe [seconds] [input]     ("input": the input figures alone)
 
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,31 +208,58 @@ void MeasureStall(HostSession& host, DWORD seconds) {
   printf("  first current frame after, ms            %7.0f   (its age %.0f ms)\n", firstCurrent, age);
 }
 
-void MeasureInput(HostSession& host) {
+// Records a second of an id the host ignores: what the channel itself
+// costs, the ceiling of any command's rate.
+double IgnoredRate(TestParent& parent, int records) {
+  const ULONGLONG start = GetTickCount64();
+  for (int i = 0; i < records; ++i) parent.Send(RawCommand(999, std::vector<uint8_t>(sizeof(ChannelRecord))));
+  return records * 1000.0 / std::max<ULONGLONG>(1, GetTickCount64() - start);
+}
+
+// On moves.html (`countsMoves`), also how many of the moves reached the
+// page, and whether the last one did where it was sent.
+void MeasureInput(HostSession& host, bool countsMoves) {
   TestParent& parent = host.Parent();
   constexpr int kRecords = 5000;
+  auto positionOf = [](int i) { return POINT{i % kWidth, (i / kWidth) % kHeight}; };
+  const double ignoredBefore = IgnoredRate(parent, kRecords);
+  parent.Clear();
   const ULONGLONG start = GetTickCount64();
   for (int i = 0; i < kRecords; ++i) {
-    parent.Send(cmd::InputEvent(1, WM_MOUSEMOVE, 0, MAKELPARAM(i % kWidth, (i / kWidth) % kHeight)));
+    const POINT at = positionOf(i);
+    parent.Send(cmd::InputEvent(1, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y)));
   }
   const ULONGLONG taken = GetTickCount64();
   // Commands run in order: once this answer arrives, every input record has
   // been dispatched.
-  parent.Clear();
   parent.Send(cmd::GetCookies(77, testing_support::TestServer::Get().Url("/")));
   const bool answered = parent.WaitFor(NTF_COOKIES, 60000).has_value();
   const ULONGLONG dispatched = GetTickCount64();
-  const ULONGLONG idleStart = GetTickCount64();
-  for (int i = 0; i < kRecords; ++i) parent.Send(RawCommand(999, std::vector<uint8_t>(sizeof(ChannelRecord))));
-  printf("baseline: %d records of an id the host ignores, %.0f per second\n", kRecords,
-         kRecords * 1000.0 / std::max<ULONGLONG>(1, GetTickCount64() - idleStart));
+  // The ignored id again, so that a change of load during the run shows.
+  const double ignored = (ignoredBefore + IgnoredRate(parent, kRecords)) / 2;
+  const double takenRate = kRecords * 1000.0 / std::max<ULONGLONG>(1, taken - start);
+  const double dispatchedRate = kRecords * 1000.0 / std::max<ULONGLONG>(1, dispatched - start);
   printf("input: %d CMD_INPUT_EVENT records (WM_MOUSEMOVE)\n", kRecords);
-  printf("  taken in per second                      %7.0f\n", kRecords * 1000.0 / std::max<ULONGLONG>(1, taken - start));
+  printf("  records of an ignored id per second      %7.0f   (before %.0f)\n", ignored, ignoredBefore);
+  printf("  taken in per second                      %7.0f   (%.2f of the ignored id's)\n", takenRate,
+         takenRate / ignored);
   if (answered) {
-    printf("  dispatched per second                    %7.0f\n",
-           kRecords * 1000.0 / std::max<ULONGLONG>(1, dispatched - start));
+    printf("  dispatched per second                    %7.0f   (%.2f of the ignored id's)\n", dispatchedRate,
+           dispatchedRate / ignored);
   } else {
     printf("  dispatched per second                    (no answer within 60 s)\n");
+  }
+  if (!countsMoves) return;
+  const POINT last = positionOf(kRecords - 1);
+  const std::string suffix = " at " + std::to_string(last.x) + "," + std::to_string(last.y);
+  const std::optional<Received> title = parent.WaitFor(NTF_TITLE_CHANGED, 30000, [&](const Received& r) {
+    return r.Record().browserId == 1 && r.Text().ends_with(suffix);
+  });
+  if (title) {
+    printf("  moves reaching the page                  %7d   (the last at its position)\n",
+           atoi(title->Text().c_str() + strlen("moves ")));
+  } else {
+    printf("  moves reaching the page                  (the last move did not arrive within 30 s)\n");
   }
 }
 
@@ -237,6 +267,7 @@ void MeasureInput(HostSession& host) {
 
 int main(int argc, char** argv) {
   const DWORD seconds = argc > 1 ? static_cast<DWORD>(atoi(argv[1])) : 10;
+  const bool inputOnly = argc > 2 && strcmp(argv[2], "input") == 0;
   HostInstall install("SiteUrl=" + testing_support::TestServer::Get().Url("/") + "\r\nCookieDomain=127.0.0.1\r\n",
                       "");
   HostSession host(install);
@@ -250,15 +281,18 @@ int main(int argc, char** argv) {
   host.Load(1, testing_support::TestServer::Get().Url("/set-cookie?name=bench&value=1"));
   host.Load(1, heavy);
   Sleep(2000);  // warm up
-  PrintFrames("frames: 1280x720 heavy animated page, one browser", MeasureFrames(host, {1}, kWidth, seconds),
-              CopyMs(kWidth, kHeight));
-  MeasureStall(host, seconds);
+  if (!inputOnly) {
+    PrintFrames("frames: 1280x720 heavy animated page, one browser", MeasureFrames(host, {1}, kWidth, seconds),
+                CopyMs(kWidth, kHeight));
+    MeasureStall(host, seconds);
+  }
   printf("while the page animates\n");
-  MeasureInput(host);
-  host.Load(1, testing_support::TestServer::Get().Url("/colors.html"));
+  MeasureInput(host, false);
+  host.Load(1, testing_support::TestServer::Get().Url("/moves.html"));
   printf("on a still page\n");
-  MeasureInput(host);
+  MeasureInput(host, true);
   host.Parent().Send(cmd::CloseBrowser(1));
+  if (inputOnly) return 0;
 
   // The light page: one browser, then four at once, each measured against
   // what the one alone got.
