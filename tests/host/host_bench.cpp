@@ -216,50 +216,74 @@ double IgnoredRate(TestParent& parent, int records) {
   return records * 1000.0 / std::max<ULONGLONG>(1, GetTickCount64() - start);
 }
 
-// On moves.html (`countsMoves`), also how many of the moves reached the
-// page, and whether the last one did where it was sent.
-void MeasureInput(HostSession& host, bool countsMoves) {
-  TestParent& parent = host.Parent();
-  constexpr int kRecords = 5000;
-  auto positionOf = [](int i) { return POINT{i % kWidth, (i / kWidth) % kHeight}; };
-  const double ignoredBefore = IgnoredRate(parent, kRecords);
-  parent.Clear();
+// Moves per second to `browserId`, from the first send until a later
+// command's answer arrives (commands run in order: then every move has been
+// dispatched); 0 when no answer comes.
+double DispatchRate(TestParent& parent, int32_t browserId, int records, double* takenRate) {
   const ULONGLONG start = GetTickCount64();
-  for (int i = 0; i < kRecords; ++i) {
-    const POINT at = positionOf(i);
-    parent.Send(cmd::InputEvent(1, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y)));
+  for (int i = 0; i < records; ++i) {
+    parent.Send(cmd::InputEvent(browserId, WM_MOUSEMOVE, 0, MAKELPARAM(i % kWidth, (i / kWidth) % kHeight)));
   }
-  const ULONGLONG taken = GetTickCount64();
-  // Commands run in order: once this answer arrives, every input record has
-  // been dispatched.
+  *takenRate = records * 1000.0 / std::max<ULONGLONG>(1, GetTickCount64() - start);
+  parent.Clear();
   parent.Send(cmd::GetCookies(77, testing_support::TestServer::Get().Url("/")));
-  const bool answered = parent.WaitFor(NTF_COOKIES, 60000).has_value();
-  const ULONGLONG dispatched = GetTickCount64();
-  // The ignored id again, so that a change of load during the run shows.
-  const double ignored = (ignoredBefore + IgnoredRate(parent, kRecords)) / 2;
-  const double takenRate = kRecords * 1000.0 / std::max<ULONGLONG>(1, taken - start);
-  const double dispatchedRate = kRecords * 1000.0 / std::max<ULONGLONG>(1, dispatched - start);
-  printf("input: %d CMD_INPUT_EVENT records (WM_MOUSEMOVE)\n", kRecords);
-  printf("  records of an ignored id per second      %7.0f   (before %.0f)\n", ignored, ignoredBefore);
-  printf("  taken in per second                      %7.0f   (%.2f of the ignored id's)\n", takenRate,
-         takenRate / ignored);
-  if (answered) {
-    printf("  dispatched per second                    %7.0f   (%.2f of the ignored id's)\n", dispatchedRate,
-           dispatchedRate / ignored);
-  } else {
-    printf("  dispatched per second                    (no answer within 60 s)\n");
-  }
-  if (!countsMoves) return;
-  const POINT last = positionOf(kRecords - 1);
-  const std::string suffix = " at " + std::to_string(last.x) + "," + std::to_string(last.y);
+  if (!parent.WaitFor(NTF_COOKIES, 60000)) return 0;
+  return records * 1000.0 / std::max<ULONGLONG>(1, GetTickCount64() - start);
+}
+
+// How many moves have reached moves.html since it loaded, once its title
+// shows the last one's position; -1 when it does not within 30 s.
+int MovesReachingPage(TestParent& parent, int records) {
+  const int last = records - 1;
+  const std::string suffix = " at " + std::to_string(last % kWidth) + "," + std::to_string((last / kWidth) % kHeight);
   const std::optional<Received> title = parent.WaitFor(NTF_TITLE_CHANGED, 30000, [&](const Received& r) {
     return r.Record().browserId == 1 && r.Text().ends_with(suffix);
   });
-  if (title) {
-    printf("  moves reaching the page                  %7d   (the last at its position)\n",
-           atoi(title->Text().c_str() + strlen("moves ")));
-  } else {
-    printf("  moves reaching the page                  (the last move did not arrive within 30 s)\n");
+  return title ? atoi(title->Text().c_str() + strlen("moves ")) : -1;
+}
+
+// Interleaved rounds of an ignored id, moves to browser 1 and moves to a
+// browser that does not exist (the channel's copy and post of each record
+// and the manager's look-up, without the browser's work); each rate is
+// compared with the ignored id's of its own round, and the medians are
+// printed, so that the machine's changing load counts little. On moves.html
+// (`countsMoves`), also how many moves reached the page, and whether the
+// last one did where it was sent.
+void MeasureInput(HostSession& host, bool countsMoves) {
+  TestParent& parent = host.Parent();
+  constexpr int kRecords = 2000, kRounds = 5;
+  std::vector<double> ignored, taken, dispatched, unknown, reached;
+  std::vector<double> rates[3];  // taken in, dispatched, to no browser; by round
+  int reachedBefore = 0;  // the page counts from its load on
+  ignored.push_back(IgnoredRate(parent, kRecords));
+  for (int round = 0; round < kRounds; ++round) {
+    double takenRate = 0, unknownTaken = 0;
+    rates[1].push_back(DispatchRate(parent, 1, kRecords, &takenRate));
+    rates[0].push_back(takenRate);
+    if (countsMoves) {
+      const int reachedNow = MovesReachingPage(parent, kRecords);
+      reached.push_back(reachedNow < 0 ? -1 : reachedNow - reachedBefore);
+      reachedBefore = std::max(reachedNow, reachedBefore);
+    }
+    rates[2].push_back(DispatchRate(parent, 4242, kRecords, &unknownTaken));
+    // The round's ceiling: the ignored id's rate just before and after it.
+    ignored.push_back(IgnoredRate(parent, kRecords));
+    const double ceiling = (ignored[round] + ignored[round + 1]) / 2;
+    taken.push_back(rates[0].back() / ceiling);
+    dispatched.push_back(rates[1].back() / ceiling);
+    unknown.push_back(rates[2].back() / ceiling);
+  }
+  printf("input: %d CMD_INPUT_EVENT records (WM_MOUSEMOVE), medians of %d rounds\n", kRecords, kRounds);
+  printf("  records of an ignored id per second      %7.0f   (moves dispatched: %.0f)\n", Percentile(ignored, 0.5),
+         Percentile(rates[1], 0.5));
+  printf("  taken in, of the ignored id's rate       %7.2f\n", Percentile(taken, 0.5));
+  printf("  dispatched, of the ignored id's rate     %7.2f   (rounds:", Percentile(dispatched, 0.5));
+  for (double d : dispatched) printf(" %.2f", d);
+  printf(")\n");
+  printf("  dispatched to no browser, of the same    %7.2f\n", Percentile(unknown, 0.5));
+  if (countsMoves) {
+    printf("  moves reaching the page                  %7.0f   (-1: the last did not arrive within 30 s)\n",
+           Percentile(reached, 0.5));
   }
 }
 
