@@ -13,10 +13,13 @@
 //   - the host's memory with one light browser and with four,
 //   - the host's memory while the parent takes no messages, and how soon a
 //     current frame arrives once it takes them again,
-//   - how many CMD_INPUT_EVENT records per second the host takes in (the
+//   - how many CMD_INPUT_EVENT mouse moves a second the host takes in (the
 //     parent's SendMessageW returns) and dispatches (a later command's
-//     answer arrives), beside records of an id it ignores in the same run,
-//     and on a still page how many of those moves reached the page.
+//     answer arrives), as shares of the rate of an id it ignores measured
+//     around each round, beside moves to a browser that does not exist (the
+//     channel's own work for a move) and what a record copy and a
+//     keyboard-state read cost; on a still page, how many of the moves
+//     reached the page.
 //
 //   host_bench.exe [seconds] [input]     ("input": the input figures alone)
 
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -208,6 +212,36 @@ void MeasureStall(HostSession& host, DWORD seconds) {
   printf("  first current frame after, ms            %7.0f   (its age %.0f ms)\n", firstCurrent, age);
 }
 
+// Written by the measured work, so that the compiler keeps it.
+volatile uintptr_t g_sink;
+
+// Microseconds of `work`, the mean of many runs.
+template <class Work>
+double MicrosecondsOf(Work work) {
+  const int kRounds = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) work(i);
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kRounds;
+}
+
+// What the channel's record copy of an input event costs beside its post:
+// allocating, zeroing and freeing a ChannelRecord (the few fields copied
+// on top are nothing). And what reading the keyboard state for a move's
+// flags costs (under Wine, a server round trip).
+void PrintInputParts() {
+  const double copy = MicrosecondsOf([](int i) {
+    auto record = std::make_unique<ChannelRecord>();
+    record->param2 = i;
+    g_sink = reinterpret_cast<uintptr_t>(record.get());
+  });
+  const double keys = MicrosecondsOf([](int) {
+    BYTE states[256];
+    GetKeyboardState(states);
+    g_sink = states[VK_MENU];
+  });
+  printf("  a record copy %.1f us, a keyboard-state read %.1f us\n", copy, keys);
+}
+
 // Records a second of an id the host ignores: what the channel itself
 // costs, the ceiling of any command's rate.
 double IgnoredRate(TestParent& parent, int records) {
@@ -281,6 +315,7 @@ void MeasureInput(HostSession& host, bool countsMoves) {
   for (double d : dispatched) printf(" %.2f", d);
   printf(")\n");
   printf("  dispatched to no browser, of the same    %7.2f\n", Percentile(unknown, 0.5));
+  PrintInputParts();
   if (countsMoves) {
     printf("  moves reaching the page                  %7.0f   (-1: the last did not arrive within 30 s)\n",
            Percentile(reached, 0.5));
