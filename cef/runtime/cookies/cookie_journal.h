@@ -2,10 +2,10 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -43,7 +43,7 @@ class CookieJournal {
  private:
   // The cookies last seen, shared with replies that may come late.
   struct LastSeen {
-    std::mutex lock;
+    Mutex lock;
     Json cookies;  // null until seen
   };
 
@@ -55,7 +55,7 @@ class CookieJournal {
     std::function<void()> Take();
 
    private:
-    std::mutex lock_;
+    Mutex lock_;
     std::function<void()> done_;
   };
 
