@@ -1,22 +1,37 @@
 #include "tab/event_flags.h"
 
+#include <cstring>
+
 namespace {
 
-bool IsDown(int key) { return GetKeyState(key) < 0; }
-bool IsToggled(int key) { return (GetKeyState(key) & 1) != 0; }
+// The thread's keyboard state, read once per message: under Wine each
+// GetKeyState is a round trip to the server, and a message asks for up to
+// seven keys.
+class KeyStates {
+ public:
+  KeyStates() {
+    if (!GetKeyboardState(states_)) memset(states_, 0, sizeof(states_));
+  }
+  bool IsDown(int key) const { return (states_[key] & 0x80) != 0; }
+  bool IsToggled(int key) const { return (states_[key] & 1) != 0; }
 
-uint32 LockFlags() {
-  return (IsToggled(VK_CAPITAL) ? EVENTFLAG_CAPS_LOCK_ON : 0) | (IsToggled(VK_NUMLOCK) ? EVENTFLAG_NUM_LOCK_ON : 0);
+ private:
+  BYTE states_[256];
+};
+
+uint32 LockFlags(const KeyStates& keys) {
+  return (keys.IsToggled(VK_CAPITAL) ? EVENTFLAG_CAPS_LOCK_ON : 0) |
+         (keys.IsToggled(VK_NUMLOCK) ? EVENTFLAG_NUM_LOCK_ON : 0);
 }
 
 // Which of the two keys of a pair is held: the left one wins.
-uint32 SideOf(int leftKey, int rightKey) {
-  if (IsDown(leftKey)) return EVENTFLAG_IS_LEFT;
-  return IsDown(rightKey) ? EVENTFLAG_IS_RIGHT : 0;
+uint32 SideOf(const KeyStates& keys, int leftKey, int rightKey) {
+  if (keys.IsDown(leftKey)) return EVENTFLAG_IS_LEFT;
+  return keys.IsDown(rightKey) ? EVENTFLAG_IS_RIGHT : 0;
 }
 
 // The flag that the key code itself adds.
-uint32 KeyCodeFlag(WPARAM keyCode, bool extended) {
+uint32 KeyCodeFlag(const KeyStates& keys, WPARAM keyCode, bool extended) {
   switch (keyCode) {
     case VK_RETURN:
       return extended ? EVENTFLAG_IS_KEY_PAD : 0;
@@ -28,11 +43,11 @@ uint32 KeyCodeFlag(WPARAM keyCode, bool extended) {
     case VK_ADD: case VK_SUBTRACT: case VK_DECIMAL: case VK_DIVIDE: case VK_NUMLOCK:
       return EVENTFLAG_IS_KEY_PAD;
     case VK_SHIFT:
-      return SideOf(VK_LSHIFT, VK_RSHIFT);
+      return SideOf(keys, VK_LSHIFT, VK_RSHIFT);
     case VK_CONTROL:
-      return SideOf(VK_LCONTROL, VK_RCONTROL);
+      return SideOf(keys, VK_LCONTROL, VK_RCONTROL);
     case VK_MENU:
-      return SideOf(VK_LMENU, VK_RMENU);
+      return SideOf(keys, VK_LMENU, VK_RMENU);
     case VK_LWIN:
       return EVENTFLAG_IS_LEFT;
     case VK_RWIN:
@@ -45,10 +60,11 @@ uint32 KeyCodeFlag(WPARAM keyCode, bool extended) {
 }  // namespace
 
 uint32 MouseEventFlags(WPARAM wParam) {
-  uint32 flags = LockFlags();
+  const KeyStates keys;
+  uint32 flags = LockFlags(keys);
   if (wParam & MK_SHIFT) flags |= EVENTFLAG_SHIFT_DOWN;
   if (wParam & MK_CONTROL) flags |= EVENTFLAG_CONTROL_DOWN;
-  if (IsDown(VK_MENU)) flags |= EVENTFLAG_ALT_DOWN;
+  if (keys.IsDown(VK_MENU)) flags |= EVENTFLAG_ALT_DOWN;
   if (wParam & MK_LBUTTON) flags |= EVENTFLAG_LEFT_MOUSE_BUTTON;
   if (wParam & MK_MBUTTON) flags |= EVENTFLAG_MIDDLE_MOUSE_BUTTON;
   if (wParam & MK_RBUTTON) flags |= EVENTFLAG_RIGHT_MOUSE_BUTTON;
@@ -56,10 +72,11 @@ uint32 MouseEventFlags(WPARAM wParam) {
 }
 
 uint32 KeyEventFlags(WPARAM keyCode, LPARAM lParam) {
-  uint32 flags = LockFlags();
-  if (IsDown(VK_SHIFT)) flags |= EVENTFLAG_SHIFT_DOWN;
-  if (IsDown(VK_CONTROL)) flags |= EVENTFLAG_CONTROL_DOWN;
-  if (IsDown(VK_MENU)) flags |= EVENTFLAG_ALT_DOWN;
+  const KeyStates keys;
+  uint32 flags = LockFlags(keys);
+  if (keys.IsDown(VK_SHIFT)) flags |= EVENTFLAG_SHIFT_DOWN;
+  if (keys.IsDown(VK_CONTROL)) flags |= EVENTFLAG_CONTROL_DOWN;
+  if (keys.IsDown(VK_MENU)) flags |= EVENTFLAG_ALT_DOWN;
   const bool extended = (HIWORD(lParam) & KF_EXTENDED) != 0;
-  return flags | KeyCodeFlag(keyCode, extended);
+  return flags | KeyCodeFlag(keys, keyCode, extended);
 }

@@ -5,8 +5,9 @@
 #include "include/internal/cef_types.h"
 
 // CEF's modifier flags (EVENTFLAG_ bits) of forwarded input. The key and
-// lock states are read with GetKeyState on the calling thread, at the
-// moment of the call: they do not travel with the forwarded message.
+// lock states are the calling thread's (GetKeyboardState, as GetKeyState
+// gives them key by key), read at the moment of the call: they do not
+// travel with the forwarded message.
 
 // A mouse message: Shift, Ctrl and the buttons from its wParam (MK_ bits),
 // Alt and the lock keys from the keyboard state.

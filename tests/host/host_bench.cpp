@@ -13,19 +13,26 @@
 //   - the host's memory with one light browser and with four,
 //   - the host's memory while the parent takes no messages, and how soon a
 //     current frame arrives once it takes them again,
-//   - how many CMD_INPUT_EVENT records per second the host takes in (the
+//   - how many CMD_INPUT_EVENT mouse moves a second the host takes in (the
 //     parent's SendMessageW returns) and dispatches (a later command's
-//     answer arrives).
+//     answer arrives), as shares of the rate of an id it ignores measured
+//     around each round, beside moves to a browser that does not exist (the
+//     channel's own work for a move) and what a record copy and a
+//     keyboard-state read cost; on a still page, how many of the moves
+//     reached the page.
 //
-//   host_bench.exe [seconds]
+//   host_bench.exe [seconds] [input]     ("input": the input figures alone)
 
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,31 +212,113 @@ void MeasureStall(HostSession& host, DWORD seconds) {
   printf("  first current frame after, ms            %7.0f   (its age %.0f ms)\n", firstCurrent, age);
 }
 
-void MeasureInput(HostSession& host) {
-  TestParent& parent = host.Parent();
-  constexpr int kRecords = 5000;
+// Written by the measured work, so that the compiler keeps it.
+volatile uintptr_t g_sink;
+
+// Microseconds of `work`, the mean of many runs.
+template <class Work>
+double MicrosecondsOf(Work work) {
+  const int kRounds = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) work(i);
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kRounds;
+}
+
+// What the channel's record copy of an input event costs beside its post:
+// allocating, zeroing and freeing a ChannelRecord (the few fields copied
+// on top are nothing). And what reading the keyboard state for a move's
+// flags costs (under Wine, a server round trip).
+void PrintInputParts() {
+  const double copy = MicrosecondsOf([](int i) {
+    auto record = std::make_unique<ChannelRecord>();
+    record->param2 = i;
+    g_sink = reinterpret_cast<uintptr_t>(record.get());
+  });
+  const double keys = MicrosecondsOf([](int) {
+    BYTE states[256];
+    GetKeyboardState(states);
+    g_sink = states[VK_MENU];
+  });
+  printf("  a record copy %.1f us, a keyboard-state read %.1f us\n", copy, keys);
+}
+
+// Records a second of an id the host ignores: what the channel itself
+// costs, the ceiling of any command's rate.
+double IgnoredRate(TestParent& parent, int records) {
   const ULONGLONG start = GetTickCount64();
-  for (int i = 0; i < kRecords; ++i) {
-    parent.Send(cmd::InputEvent(1, WM_MOUSEMOVE, 0, MAKELPARAM(i % kWidth, (i / kWidth) % kHeight)));
+  for (int i = 0; i < records; ++i) parent.Send(RawCommand(999, std::vector<uint8_t>(sizeof(ChannelRecord))));
+  return records * 1000.0 / std::max<ULONGLONG>(1, GetTickCount64() - start);
+}
+
+// Moves per second to `browserId`, from the first send until a later
+// command's answer arrives (commands run in order: then every move has been
+// dispatched); 0 when no answer comes.
+double DispatchRate(TestParent& parent, int32_t browserId, int records, double* takenRate) {
+  const ULONGLONG start = GetTickCount64();
+  for (int i = 0; i < records; ++i) {
+    parent.Send(cmd::InputEvent(browserId, WM_MOUSEMOVE, 0, MAKELPARAM(i % kWidth, (i / kWidth) % kHeight)));
   }
-  const ULONGLONG taken = GetTickCount64();
-  // Commands run in order: once this answer arrives, every input record has
-  // been dispatched.
+  *takenRate = records * 1000.0 / std::max<ULONGLONG>(1, GetTickCount64() - start);
   parent.Clear();
   parent.Send(cmd::GetCookies(77, testing_support::TestServer::Get().Url("/")));
-  const bool answered = parent.WaitFor(NTF_COOKIES, 60000).has_value();
-  const ULONGLONG dispatched = GetTickCount64();
-  const ULONGLONG idleStart = GetTickCount64();
-  for (int i = 0; i < kRecords; ++i) parent.Send(RawCommand(999, std::vector<uint8_t>(sizeof(ChannelRecord))));
-  printf("baseline: %d records of an id the host ignores, %.0f per second\n", kRecords,
-         kRecords * 1000.0 / std::max<ULONGLONG>(1, GetTickCount64() - idleStart));
-  printf("input: %d CMD_INPUT_EVENT records (WM_MOUSEMOVE)\n", kRecords);
-  printf("  taken in per second                      %7.0f\n", kRecords * 1000.0 / std::max<ULONGLONG>(1, taken - start));
-  if (answered) {
-    printf("  dispatched per second                    %7.0f\n",
-           kRecords * 1000.0 / std::max<ULONGLONG>(1, dispatched - start));
-  } else {
-    printf("  dispatched per second                    (no answer within 60 s)\n");
+  if (!parent.WaitFor(NTF_COOKIES, 60000)) return 0;
+  return records * 1000.0 / std::max<ULONGLONG>(1, GetTickCount64() - start);
+}
+
+// How many moves have reached moves.html since it loaded, once its title
+// shows the last one's position; -1 when it does not within 30 s.
+int MovesReachingPage(TestParent& parent, int records) {
+  const int last = records - 1;
+  const std::string suffix = " at " + std::to_string(last % kWidth) + "," + std::to_string((last / kWidth) % kHeight);
+  const std::optional<Received> title = parent.WaitFor(NTF_TITLE_CHANGED, 30000, [&](const Received& r) {
+    return r.Record().browserId == 1 && r.Text().ends_with(suffix);
+  });
+  return title ? atoi(title->Text().c_str() + strlen("moves ")) : -1;
+}
+
+// Interleaved rounds of an ignored id, moves to browser 1 and moves to a
+// browser that does not exist (the channel's copy and post of each record
+// and the manager's look-up, without the browser's work); each rate is
+// compared with the ignored id's of its own round, and the medians are
+// printed, so that the machine's changing load counts little. On moves.html
+// (`countsMoves`), also how many moves reached the page, and whether the
+// last one did where it was sent.
+void MeasureInput(HostSession& host, bool countsMoves) {
+  TestParent& parent = host.Parent();
+  constexpr int kRecords = 2000, kRounds = 5;
+  std::vector<double> ignored, taken, dispatched, unknown, reached;
+  std::vector<double> rates[3];  // taken in, dispatched, to no browser; by round
+  int reachedBefore = 0;  // the page counts from its load on
+  ignored.push_back(IgnoredRate(parent, kRecords));
+  for (int round = 0; round < kRounds; ++round) {
+    double takenRate = 0, unknownTaken = 0;
+    rates[1].push_back(DispatchRate(parent, 1, kRecords, &takenRate));
+    rates[0].push_back(takenRate);
+    if (countsMoves) {
+      const int reachedNow = MovesReachingPage(parent, kRecords);
+      reached.push_back(reachedNow < 0 ? -1 : reachedNow - reachedBefore);
+      reachedBefore = std::max(reachedNow, reachedBefore);
+    }
+    rates[2].push_back(DispatchRate(parent, 4242, kRecords, &unknownTaken));
+    // The round's ceiling: the ignored id's rate just before and after it.
+    ignored.push_back(IgnoredRate(parent, kRecords));
+    const double ceiling = (ignored[round] + ignored[round + 1]) / 2;
+    taken.push_back(rates[0].back() / ceiling);
+    dispatched.push_back(rates[1].back() / ceiling);
+    unknown.push_back(rates[2].back() / ceiling);
+  }
+  printf("input: %d CMD_INPUT_EVENT records (WM_MOUSEMOVE), medians of %d rounds\n", kRecords, kRounds);
+  printf("  records of an ignored id per second      %7.0f   (moves dispatched: %.0f)\n", Percentile(ignored, 0.5),
+         Percentile(rates[1], 0.5));
+  printf("  taken in, of the ignored id's rate       %7.2f\n", Percentile(taken, 0.5));
+  printf("  dispatched, of the ignored id's rate     %7.2f   (rounds:", Percentile(dispatched, 0.5));
+  for (double d : dispatched) printf(" %.2f", d);
+  printf(")\n");
+  printf("  dispatched to no browser, of the same    %7.2f\n", Percentile(unknown, 0.5));
+  PrintInputParts();
+  if (countsMoves) {
+    printf("  moves reaching the page                  %7.0f   (-1: the last did not arrive within 30 s)\n",
+           Percentile(reached, 0.5));
   }
 }
 
@@ -237,6 +326,7 @@ void MeasureInput(HostSession& host) {
 
 int main(int argc, char** argv) {
   const DWORD seconds = argc > 1 ? static_cast<DWORD>(atoi(argv[1])) : 10;
+  const bool inputOnly = argc > 2 && strcmp(argv[2], "input") == 0;
   HostInstall install("SiteUrl=" + testing_support::TestServer::Get().Url("/") + "\r\nCookieDomain=127.0.0.1\r\n",
                       "");
   HostSession host(install);
@@ -250,15 +340,18 @@ int main(int argc, char** argv) {
   host.Load(1, testing_support::TestServer::Get().Url("/set-cookie?name=bench&value=1"));
   host.Load(1, heavy);
   Sleep(2000);  // warm up
-  PrintFrames("frames: 1280x720 heavy animated page, one browser", MeasureFrames(host, {1}, kWidth, seconds),
-              CopyMs(kWidth, kHeight));
-  MeasureStall(host, seconds);
+  if (!inputOnly) {
+    PrintFrames("frames: 1280x720 heavy animated page, one browser", MeasureFrames(host, {1}, kWidth, seconds),
+                CopyMs(kWidth, kHeight));
+    MeasureStall(host, seconds);
+  }
   printf("while the page animates\n");
-  MeasureInput(host);
-  host.Load(1, testing_support::TestServer::Get().Url("/colors.html"));
+  MeasureInput(host, false);
+  host.Load(1, testing_support::TestServer::Get().Url("/moves.html"));
   printf("on a still page\n");
-  MeasureInput(host);
+  MeasureInput(host, true);
   host.Parent().Send(cmd::CloseBrowser(1));
+  if (inputOnly) return 0;
 
   // The light page: one browser, then four at once, each measured against
   // what the one alone got.

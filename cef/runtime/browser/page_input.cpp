@@ -15,6 +15,11 @@ namespace {
 const char* const kButtonNames[] = {"left", "middle", "right"};
 constexpr int kButtonBits[] = {1, 4, 2};
 
+// The engine's name of the first button held, by its bits.
+const char* ButtonName(int buttons) {
+  return (buttons & 1) ? "left" : (buttons & 2) ? "right" : (buttons & 4) ? "middle" : "none";
+}
+
 const char* KeyType(cef_key_event_type_t type) {
   switch (type) {
     case KEYEVENT_RAWKEYDOWN: return "rawKeyDown";
@@ -83,13 +88,11 @@ void PageInput::Key(const CefKeyEvent& event) {
   if (keyboard && keyboard->OnPreKeyEvent(browser_, event, nullptr, &shortcut)) return;
   Json params = KeyParams(event, highSurrogate_);
   if (params.is_null()) return;
+  SendHeldMove();
   CefRefPtr<BrowserImpl> browser = browser_;
   const CefKeyEvent sent = event;
-  browser_->Send("Input.dispatchKeyEvent", std::move(params), [browser, keyboard, sent](const DevToolsReply&) {
-    if (!keyboard) return;
-    PostToThread(TID_UI, [browser, keyboard, sent] {
-      if (!browser->IsClosed()) keyboard->OnKeyEvent(browser, sent, nullptr);
-    });
+  SendInput("Input.dispatchKeyEvent", std::move(params), [browser, keyboard, sent] {
+    if (keyboard && !browser->IsClosed()) keyboard->OnKeyEvent(browser, sent, nullptr);
   });
 }
 
@@ -99,11 +102,12 @@ int PageInput::Buttons(uint32_t modifiers) const {
 }
 
 void PageInput::SendMouse(const char* type, int x, int y, uint32_t modifiers, Json extra) {
+  SendHeldMove();
   lastX_ = x;
   lastY_ = y;
   Json params = {{"type", type}, {"x", x}, {"y", y}, {"modifiers", EngineModifiers(modifiers)}};
   params.update(extra);
-  browser_->Send("Input.dispatchMouseEvent", std::move(params));
+  SendInput("Input.dispatchMouseEvent", std::move(params));
 }
 
 void PageInput::Click(const CefMouseEvent& event, cef_mouse_button_type_t button, bool mouseUp, int clickCount) {
@@ -121,11 +125,53 @@ void PageInput::Click(const CefMouseEvent& event, cef_mouse_button_type_t button
 
 void PageInput::Move(const CefMouseEvent& event, bool mouseLeave) {
   const int buttons = Buttons(event.modifiers);
-  const char* button = (buttons & 1) ? "left" : (buttons & 2) ? "right" : (buttons & 4) ? "middle" : "none";
-  // The engine has no leave event: a move to outside the view makes the
-  // page leave every element.
-  SendMouse("mouseMoved", mouseLeave ? -1 : event.x, mouseLeave ? -1 : event.y, event.modifiers,
-            {{"button", button}, {"buttons", buttons}});
+  if (mouseLeave) {
+    // The engine has no leave event: a move to outside the view makes the
+    // page leave every element. It is the last move; none replaces it.
+    SendMouse("mouseMoved", -1, -1, event.modifiers, {{"button", ButtonName(buttons)}, {"buttons", buttons}});
+    return;
+  }
+  lastX_ = event.x;
+  lastY_ = event.y;
+  const MoveEvent move{event.x, event.y, event.modifiers, buttons};
+  if (inputAwaitingReply_ > 0) {
+    heldMove_ = move;
+  } else {
+    SendMove(move);
+  }
+}
+
+void PageInput::SendMove(const MoveEvent& move) {
+  SendInput("Input.dispatchMouseEvent", {{"type", "mouseMoved"},
+                                         {"x", move.x},
+                                         {"y", move.y},
+                                         {"modifiers", EngineModifiers(move.modifiers)},
+                                         {"button", ButtonName(move.buttons)},
+                                         {"buttons", move.buttons}});
+}
+
+void PageInput::SendHeldMove() {
+  if (!heldMove_) return;
+  const MoveEvent move = *heldMove_;
+  heldMove_.reset();
+  SendMove(move);
+}
+
+void PageInput::SendInput(const char* method, Json params, std::function<void()> onAnswered) {
+  ++inputAwaitingReply_;
+  CefRefPtr<BrowserImpl> browser = browser_;
+  // Any reply, a failed one too, counts: an engine that has gone holds no
+  // move back for ever.
+  browser_->Send(method, std::move(params), [browser, onAnswered](const DevToolsReply&) {
+    PostToThread(TID_UI, [browser, onAnswered] {
+      if (onAnswered) onAnswered();
+      browser->Input().OnInputAnswered();
+    });
+  });
+}
+
+void PageInput::OnInputAnswered() {
+  if (--inputAwaitingReply_ == 0) SendHeldMove();
 }
 
 void PageInput::Wheel(const CefMouseEvent& event, int deltaX, int deltaY) {
@@ -136,10 +182,12 @@ void PageInput::Wheel(const CefMouseEvent& event, int deltaX, int deltaY) {
 }
 
 void PageInput::Focus(bool focused) {
+  SendHeldMove();
   browser_->Send("Emulation.setFocusEmulationEnabled", {{"enabled", focused}});
 }
 
 void PageInput::CaptureLost() {
+  SendHeldMove();
   browser_->Send("Input.cancelDragging", {});
   for (int button = MBT_LEFT; button <= MBT_RIGHT; ++button) {
     if (!(pressed_ & kButtonBits[button])) continue;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "include/internal/cef_types_wrappers.h"
 #include "runtime/engine/devtools_connection.h"
@@ -14,6 +16,15 @@ class BrowserImpl;
 // (Input.dispatchMouseEvent, Input.dispatchKeyEvent), with the modifier
 // flags and buttons translated. Called on TID_UI, in the order the
 // application sent them.
+//
+// Mouse moves are coalesced while the engine is behind, as CEF's renderer
+// input does: while an input event sent awaits the engine's reply, a newer
+// move is held and replaces the one held before it; the last reply sends
+// the held one. Any other event sends the held move first. So the page sees
+// every event in the order sent (the engine itself lets a key overtake
+// moves it has not yet delivered; a move sent only once the key is answered
+// cannot), and each press, release, wheel and key after the last move sent
+// before it. Nothing but moves is ever coalesced.
 class PageInput {
  public:
   explicit PageInput(BrowserImpl* browser) : browser_(browser) {}
@@ -38,7 +49,22 @@ class PageInput {
   static Json KeyParams(const CefKeyEvent& event, char16_t& pendingHighSurrogate);
 
  private:
+  // A move as it will be sent; the buttons are those held when it came.
+  struct MoveEvent {
+    int x;
+    int y;
+    uint32_t modifiers;
+    int buttons;
+  };
+
   void SendMouse(const char* type, int x, int y, uint32_t modifiers, Json extra);
+  void SendMove(const MoveEvent& move);
+  // Sends the held move, if any, before an event that must follow it.
+  void SendHeldMove();
+  // Sends an Input.dispatch* command; `onAnswered` runs on TID_UI when its
+  // reply has come.
+  void SendInput(const char* method, Json params, std::function<void()> onAnswered = {});
+  void OnInputAnswered();
   int Buttons(uint32_t modifiers) const;
 
   BrowserImpl* const browser_;
@@ -47,6 +73,10 @@ class PageInput {
   int lastX_ = 0;
   int lastY_ = 0;
   char16_t highSurrogate_ = 0;
+  // TID_UI only: input events sent whose reply has not come back, and the
+  // newest move held until they have.
+  int inputAwaitingReply_ = 0;
+  std::optional<MoveEvent> heldMove_;
   std::atomic<cef_mouse_button_type_t> lastPressButton_{MBT_LEFT};
   std::atomic<uint32_t> lastPressModifiers_{0};
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/browser_input.h"
 #include "support/engine_session.h"
 #include "support/test_client.h"
@@ -64,6 +66,36 @@ TEST_F(InputTest, AKeyThatOnPreKeyEventHandlesNeverReachesThePage) {
   // answer, which may come after the page has changed).
   EXPECT_TRUE(PumpUntil([&] { return client_->Count("Key") == client_->Count("PreKey") - 1; }))
       << client_->Count("Key") << " of " << client_->Count("PreKey");
+}
+
+// Moves sent while the engine has yet to answer one are coalesced into the
+// newest; each press, release and key still reaches the page in the order
+// sent, after the last move sent before it. The test's thread is TID_UI, so
+// no reply is taken while a burst is sent: the engine is behind for all of
+// it.
+TEST_F(InputTest, MovesAreCoalescedWhileTheEngineIsBehindButNothingElse) {
+  Open("/moves.html");
+  CefRefPtr<CefBrowserHost> host = browser_->GetHost();
+  host->SendFocusEvent(true);
+  constexpr int kBurst = 100;
+  auto burst = [&](int y, uint32_t modifiers) {
+    for (int x = 1; x <= kBurst; ++x) host->SendMouseMoveEvent(At(x, y, modifiers), false);
+  };
+  burst(20, 0);
+  host->SendMouseClickEvent(At(kBurst, 20, EVENTFLAG_LEFT_MOUSE_BUTTON), MBT_LEFT, false, 1);
+  burst(40, EVENTFLAG_LEFT_MOUSE_BUTTON);
+  host->SendMouseClickEvent(At(kBurst, 40), MBT_LEFT, true, 1);
+  burst(60, 0);
+  PressKey(browser_, 'A');
+  burst(80, 0);
+  const std::string last = std::to_string(kBurst) + ",80 | ";
+  ASSERT_TRUE(PumpUntil([&] { return client_->title.starts_with(last); })) << client_->title;
+  const std::string& title = client_->title;
+  EXPECT_EQ(last + "mousedown:100,20@100,20 mouseup:100,40@100,40 keydown:a@100,60 keyup:a@100,60",
+            title.substr(0, title.rfind(" | ")))
+      << title;
+  // Sent one by one, all 400 would have arrived.
+  EXPECT_LT(std::stoi(title.substr(title.rfind(" | ") + 3)), kBurst);
 }
 
 TEST_F(InputTest, TheWheelScrollsThePage) {
