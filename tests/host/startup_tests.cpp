@@ -76,6 +76,56 @@ TEST(HostStart, ADeadParentWindowEndsTheHostAtOnce) {
   EXPECT_EQ(install.LogText().find(L"StartGuard!"), std::wstring::npos);
 }
 
+// The engine starts after the hello; what the parent sends at once waits
+// for it and is answered in order: the browser is made and loads, and the
+// cookie calls see the saved cookies first, then their own change.
+TEST(HostStart, CommandsSentRightAfterTheHelloAreAllAnsweredInOrder) {
+  HostInstall install(TestServerAccountIni());
+  const std::string url = testing_support::TestServer::Get().Url("/");
+  {
+    HostSession first(install);
+    ASSERT_TRUE(first.Started());
+    first.Parent().Send(cmd::SetAccountCookies(L"K=kept;"));
+    for (int i = 0; i < 100 && first.CookiesOf(1, url) != "K=kept;"; ++i) Sleep(100);
+    ASSERT_EQ(first.Quit(), std::optional<DWORD>(0));
+  }
+  HostSession host(install);
+  ASSERT_TRUE(host.Started());
+  TestParent& parent = host.Parent();
+  parent.CreatePixelMemory(3);
+  parent.Send(cmd::CreateBrowser(3, parent.Window(), "", 0, 0, 200, 100));
+  parent.Send(cmd::LoadUrl(3, testing_support::TestServer::Get().Url("/cookies.html")));
+  parent.Send(cmd::GetCookies(7, url));
+  parent.Send(cmd::SetAccountCookies(L"K=new;"));
+  parent.Send(cmd::GetCookies(8, url));
+  const auto before = parent.WaitFor(NTF_COOKIES, 60000, ForBrowser(7));
+  ASSERT_TRUE(before) << testing_support::Narrow(install.LogText());
+  EXPECT_EQ(before->Text(), "K=kept;");
+  const auto after = parent.WaitFor(NTF_COOKIES, 10000, ForBrowser(8));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->Text(), "K=new;");
+  EXPECT_TRUE(parent.WaitFor(NTF_BROWSER_CREATED, 10000, ForBrowser(3)));
+  const auto loaded = parent.WaitFor(NTF_LOAD_END, 30000, ForBrowser(3));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Record().param2, 200);
+  EXPECT_TRUE(parent.WaitFor(NTF_FRAME_PAINTED, 30000, ForBrowser(3)));
+  EXPECT_EQ(host.Quit(), std::optional<DWORD>(0));
+}
+
+// A quit that comes before the engine is up waits for it, flushes the
+// cookies and ends the host as any quit does.
+TEST(HostStart, AQuitRightAfterTheHelloEndsTheHostWithExitCodeZero) {
+  HostInstall install;
+  TestParent parent;
+  ASSERT_TRUE(parent.Launch(install.Exe(), {L"--cache=" + install.CacheDir()}));
+  ASSERT_TRUE(parent.WaitForHello(60000));
+  parent.Send(cmd::Quit());
+  EXPECT_EQ(parent.Program().WaitForExit(60000), std::optional<DWORD>(0));
+  EXPECT_TRUE(InOrder(install.LogText(), {L"StartGuard!", L"Exit!", L"FlushStore!", L"Write cookie Complete!!",
+                                          L"Shutdown!"}))
+      << testing_support::Narrow(install.LogText());
+}
+
 // Without a parent window (no switch, or 0), the host runs until its own
 // window gets WM_CMD_QUIT.
 TEST(HostStart, WithoutAParentRunsUntilItsWindowIsToldToQuit) {

@@ -56,8 +56,11 @@ std::function<void()> CookieJournal::PendingFlush::Take() {
   return std::exchange(done_, nullptr);
 }
 
-CookieJournal::CookieJournal(DevToolsConnection& engine, const std::wstring& profileDir, bool keepSessionCookies)
-    : engine_(engine), path_(profileDir.empty() ? L"" : profileDir + kJournalName), keepSessionCookies_(keepSessionCookies) {}
+CookieJournal::CookieJournal(DevToolsConnection& engine, EngineGate& gate, const std::wstring& profileDir,
+                             bool keepSessionCookies)
+    : engine_(engine),
+      gate_(gate),
+      path_(profileDir.empty() ? L"" : profileDir + kJournalName), keepSessionCookies_(keepSessionCookies) {}
 
 void CookieJournal::Restore() {
   RememberEvery(kRememberIntervalMs);
@@ -110,7 +113,7 @@ void CookieJournal::RememberEvery(int64_t intervalMs) {
   PostToThread(
       TID_IO,
       [this, intervalMs] {
-        if (!engine_.Closed()) Remember();
+        if (gate_.IsOpen()) Remember();
         RememberEvery(intervalMs);
       },
       intervalMs);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "runtime/context/engine_gate.h"
 #include "runtime/engine/devtools_connection.h"
 
 namespace cef_runtime {
@@ -20,13 +21,14 @@ namespace cef_runtime {
 // It also keeps the cookies as the engine last had them (read every few
 // seconds, and after every change the application makes), so that the
 // store of an engine that ended unasked, session cookies and all, can be
-// put back into the next one.
+// put back into the next one. It looks only while `gate` is open: a new
+// engine's store is not taken for the old one's before PutBack.
 class CookieJournal {
  public:
-  CookieJournal(DevToolsConnection& engine, const std::wstring& profileDir, bool keepSessionCookies);
+  CookieJournal(DevToolsConnection& engine, EngineGate& gate, const std::wstring& profileDir, bool keepSessionCookies);
 
-  // On TID_UI at start, before any page exists; then the cookies are
-  // looked at every few seconds.
+  // Once, when the first engine is set up, before the gate opens; then the
+  // cookies are looked at every few seconds.
   void Restore();
   // Any thread; `done` runs on TID_IO once the file is on disk. When the
   // engine does not answer in a few seconds, or the file cannot be
@@ -36,8 +38,8 @@ class CookieJournal {
   void WriteNow();
   // Any thread: the engine's cookies are looked at now.
   void Remember();
-  // On TID_UI, when a new engine has replaced one that ended: its store
-  // becomes what the old one last held.
+  // When a new engine has replaced one that ended, before the gate opens:
+  // its store becomes what the old one last held.
   void PutBack();
 
  private:
@@ -65,6 +67,7 @@ class CookieJournal {
   void RememberEvery(int64_t intervalMs);
 
   DevToolsConnection& engine_;
+  EngineGate& gate_;
   const std::wstring path_;
   const bool keepSessionCookies_;
   const std::shared_ptr<LastSeen> lastSeen_ = std::make_shared<LastSeen>();
