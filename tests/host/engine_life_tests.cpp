@@ -119,7 +119,7 @@ TEST(EngineLife, AStaleLockOnTheProfileIsCleared) {
   HostInstall other;
   HostSession running(other);
   ASSERT_TRUE(running.Started());
-  const int otherEngine = testing_support::EngineProcess(other.CacheDir());
+  const int otherEngine = testing_support::WaitForEngineProcess(other.CacheDir());
   ASSERT_NE(otherEngine, 0);
   const auto gone = testing_support::RunUnixShell("sh -c 'echo $$'");
   ASSERT_TRUE(gone);

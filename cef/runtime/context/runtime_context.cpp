@@ -54,7 +54,8 @@ RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> ap
       connection_([this](const std::string& session, const std::string& method,
                          Json& params) { router_.Route(session, method, params); },
                   [this](bool expected) { OnEngineEnded(expected); }),
-      starter_(settings_, app, locale_, acceptLanguage_) {}
+      starter_(settings_, app, locale_, acceptLanguage_),
+      cookies_(std::make_unique<CookieJournal>(connection_, gate_, settings_.persist_session_cookies != 0)) {}
 
 RuntimeContext* RuntimeContext::Get() { return g_context; }
 
@@ -92,14 +93,14 @@ bool RuntimeContext::StartEngine() {
 }
 
 void RuntimeContext::TakeCookies() {
-  if (cookies_) {
+  if (journalRestored_) {
     cookies_->PutBack();
     return;
   }
+  // The profile is known now: it may have turned out temporary.
   const ProfileDir& profile = starter_.Profile();
-  cookies_ = std::make_unique<CookieJournal>(connection_, gate_, profile.temporary ? L"" : profile.windowsPath,
-                                             settings_.persist_session_cookies != 0);
-  cookies_->Restore();
+  cookies_->Restore(profile.temporary ? L"" : profile.windowsPath);
+  journalRestored_ = true;
 }
 
 bool RuntimeContext::ConfigureEngine() {
@@ -131,7 +132,7 @@ RuntimeContext::~RuntimeContext() {
   if (restarter_.joinable()) restarter_.join();
   if (engineUp_) {
     CloseBrowsers();
-    if (cookies_) cookies_->WriteNow();
+    cookies_->WriteNow();
     EndEngine();
   }
   io_.Stop();

@@ -109,9 +109,9 @@ class RuntimeContext {
   DevToolsConnection connection_;
   EngineStarter starter_;
   EngineGate gate_;
-  // Made on `restarter_` with the first engine (its profile may turn out
-  // temporary), used once the gate is open.
   std::unique_ptr<CookieJournal> cookies_;
+  // On `restarter_`: the first engine has had the journal.
+  bool journalRestored_ = false;
 
   // The engine's state: set up (its end is a loss), lost, being replaced
   // on `restarter_` (TID_UI only), the context ending.

@@ -25,14 +25,17 @@ namespace cef_runtime {
 // engine's store is not taken for the old one's before PutBack.
 class CookieJournal {
  public:
-  CookieJournal(DevToolsConnection& engine, EngineGate& gate, const std::wstring& profileDir, bool keepSessionCookies);
+  CookieJournal(DevToolsConnection& engine, EngineGate& gate, bool keepSessionCookies);
 
-  // Once, when the first engine is set up, before the gate opens; then the
-  // cookies are looked at every few seconds.
-  void Restore();
+  // Once, when the first engine is set up, before the gate opens: the
+  // journal of `profileDir` (none when empty) is read into the engine and
+  // kept there from now on; then the cookies are looked at every few
+  // seconds.
+  void Restore(const std::wstring& profileDir);
   // Any thread; `done` runs on TID_IO once the file is on disk. When the
-  // engine does not answer in a few seconds, or the file cannot be
-  // written, `done` is dropped without running.
+  // engine does not answer in a few seconds (counted from this call, also
+  // while the gate is shut), or the file cannot be written, `done` is
+  // dropped without running.
   void Flush(std::function<void()> done);
   // On TID_UI at shutdown, synchronously.
   void WriteNow();
@@ -68,7 +71,8 @@ class CookieJournal {
 
   DevToolsConnection& engine_;
   EngineGate& gate_;
-  const std::wstring path_;
+  // Set by Restore, then only read (by work that passed the gate).
+  std::wstring path_;
   const bool keepSessionCookies_;
   const std::shared_ptr<LastSeen> lastSeen_ = std::make_shared<LastSeen>();
 };

@@ -165,11 +165,11 @@ class CookieManager : public CefCookieManager {
   }
 
   bool FlushStore(CefRefPtr<CefCompletionCallback> callback) override {
-    if (!RuntimeContext::Get()) return false;
-    WhenStoreReady([callback](RuntimeContext& context) {
-      context.Cookies().Flush([callback] {
-        if (callback) callback->OnComplete();
-      });
+    RuntimeContext* context = RuntimeContext::Get();
+    if (!context) return false;
+    // The journal waits for the store itself, within the flush's deadline.
+    context->Cookies().Flush([callback] {
+      if (callback) callback->OnComplete();
     });
     return true;
   }
