@@ -36,7 +36,7 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
   }
   g_runtime = cef_runtime::RuntimeContext::Start(settings, application);
   if (!g_runtime) {
-    CEF_LOG(kError) << "CefInitialize failed: no engine was found or the profile folder cannot be made";
+    CEF_LOG(kError) << "CefInitialize failed: the engine did not start";
     return false;
   }
   if (application) {
