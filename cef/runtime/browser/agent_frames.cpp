@@ -4,6 +4,7 @@
 
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/page_agent.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -12,19 +13,19 @@ void AgentFrames::OnEvent(const std::string& method, const Json& params) {
     const Json& context = params.value("context", Json::object());
     const Json& aux = context.value("auxData", Json::object());
     if (context.value("name", std::string()) != kAgentWorld) return;
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     frames_[context.value("id", 0)] = aux.value("frameId", std::string());
   } else if (method == "Runtime.executionContextDestroyed") {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     frames_.erase(params.value("executionContextId", 0));
   } else if (method == "Runtime.executionContextsCleared") {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     frames_.clear();
   }
 }
 
 std::string AgentFrames::FrameOf(int contextId) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   auto it = frames_.find(contextId);
   return it == frames_.end() ? std::string() : it->second;
 }

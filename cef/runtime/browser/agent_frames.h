@@ -2,11 +2,11 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "include/internal/cef_types_wrappers.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -33,7 +33,7 @@ class AgentFrames {
 
  private:
   BrowserImpl* const browser_;
-  std::mutex lock_;  // guards frames_
+  Mutex lock_;  // guards frames_
   std::map<int, std::string> frames_;  // context id -> frame id
 };
 

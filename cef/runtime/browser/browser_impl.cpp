@@ -6,6 +6,7 @@
 #include "runtime/browser/page_agent.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -63,18 +64,18 @@ CefRefPtr<CefRenderHandler> BrowserImpl::RenderHandler() {
 }
 
 std::string BrowserImpl::TargetId() {
-  std::lock_guard<std::mutex> hold(idLock_);
+  std::lock_guard<Mutex> hold(idLock_);
   return targetId_;
 }
 
 std::string BrowserImpl::SessionId() {
-  std::lock_guard<std::mutex> hold(idLock_);
+  std::lock_guard<Mutex> hold(idLock_);
   return sessionId_;
 }
 
 void BrowserImpl::Bind(const std::string& targetId, const std::string& sessionId) {
   {
-    std::lock_guard<std::mutex> hold(idLock_);
+    std::lock_guard<Mutex> hold(idLock_);
     targetId_ = targetId;
     sessionId_ = sessionId;
   }
@@ -217,7 +218,7 @@ void BrowserImpl::NavigateNow(const std::string& frameId, const std::string& url
 }
 
 void BrowserImpl::SetHistoryState(bool canGoBack, bool canGoForward) {
-  std::lock_guard<std::mutex> hold(historyLock_);
+  std::lock_guard<Mutex> hold(historyLock_);
   canGoBack_ = canGoBack;
   canGoForward_ = canGoForward;
 }
@@ -227,12 +228,12 @@ int BrowserImpl::FirstHistoryEntry(const Json& entries) {
 }
 
 bool BrowserImpl::CanGoBack() {
-  std::lock_guard<std::mutex> hold(historyLock_);
+  std::lock_guard<Mutex> hold(historyLock_);
   return canGoBack_;
 }
 
 bool BrowserImpl::CanGoForward() {
-  std::lock_guard<std::mutex> hold(historyLock_);
+  std::lock_guard<Mutex> hold(historyLock_);
   return canGoForward_;
 }
 

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <string>
@@ -17,6 +16,7 @@
 #include "runtime/browser/popup_opener.h"
 #include "runtime/devtools/devtools_relay.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/windows/windowed_host.h"
 #include "runtime/v8/page_scripts.h"
 
@@ -169,7 +169,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
 
   const int identifier_;
   // Guards the page's ids, which a new engine changes.
-  std::mutex idLock_;
+  Mutex idLock_;
   std::string targetId_;
   std::string sessionId_;
   const CefRefPtr<CefClient> client_;
@@ -188,7 +188,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   std::optional<std::pair<std::string, CefString>> waitingNavigation_;
   // Guards the history state, which the engine's answers set and any
   // thread reads.
-  std::mutex historyLock_;
+  Mutex historyLock_;
   bool canGoBack_ = false;
   bool canGoForward_ = false;
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "include/cef_base.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -21,7 +21,7 @@ class BrowserRegistry {
   std::vector<CefRefPtr<BrowserImpl>> All();
 
  private:
-  std::mutex lock_;
+  Mutex lock_;
   std::map<int, CefRefPtr<BrowserImpl>> browsers_;
 };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "runtime/browser/browser_impl.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -25,30 +26,30 @@ FrameImpl::FrameImpl(BrowserImpl* browser, const std::string& frameId, const std
 FrameImpl::~FrameImpl() = default;
 
 void FrameImpl::SetDocument(const std::string& url, const std::string& name) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   url_ = url;
   name_ = name;
   contextId_ = 0;
 }
 
 void FrameImpl::SetUrl(const std::string& url) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   url_ = url;
 }
 
 void FrameImpl::SetContext(int executionContextId) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   contextId_ = executionContextId;
 }
 
 void FrameImpl::Invalidate() {
   CefRefPtr<BrowserImpl> released;
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   released.swap(browser_);
 }
 
 CefRefPtr<BrowserImpl> FrameImpl::Browser() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return browser_;
 }
 
@@ -62,7 +63,7 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString& script
   CefRefPtr<BrowserImpl> browser;
   int contextId;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     browser = browser_;
     contextId = contextId_;
   }
@@ -78,7 +79,7 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString& script
 }
 
 CefString FrameImpl::GetName() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return name_;
 }
 
@@ -89,7 +90,7 @@ CefRefPtr<CefFrame> FrameImpl::GetParent() {
 }
 
 CefString FrameImpl::GetURL() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return url_;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "include/cef_frame.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -41,7 +41,7 @@ class FrameImpl : public CefFrame {
   const std::string parentFrameId_;
   const bool isMain_;
 
-  std::mutex lock_;  // guards the fields below
+  Mutex lock_;  // guards the fields below
   // Kept until the frame is invalidated, which the browser does for every
   // frame when it closes: the frame keeps its browser alive, not the
   // other way round for ever.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "runtime/browser/frame_impl.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -33,7 +33,7 @@ class FrameTree {
 
  private:
   BrowserImpl* const browser_;
-  std::mutex lock_;  // guards mainFrameId_, frames_ and main_
+  Mutex lock_;  // guards mainFrameId_, frames_ and main_
   std::string mainFrameId_;
   CefRefPtr<FrameImpl> main_;
   std::map<std::string, CefRefPtr<FrameImpl>> frames_;

@@ -12,7 +12,11 @@ const char kAgentBinding[] = "__cefRuntimeReport";
 // "pointer" from the user agent's style sheet). For url() cursors the
 // keyword that follows them is taken.
 const char* AgentScript() {
+  // Once a world: were it run twice in one document (it is added to run at
+  // once as well as on each new document), every report would come twice.
   return R"js((() => {
+  if (window.__cefRuntimeAgentRuns) return;
+  window.__cefRuntimeAgentRuns = true;
   const report = (kind, value) => { try { __cefRuntimeReport(JSON.stringify({kind, value})); } catch (e) {} };
   if (window === top) {
     let title = null, icons = null;

@@ -5,19 +5,20 @@
 #include "runtime/browser/browser_factory.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
 
 void PopupOpener::OnWindowOpen(const Json& params) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   requests_.push_back(params);
 }
 
 void PopupOpener::OnAttached(const std::string& targetId) {
   Json request;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     if (!requests_.empty()) {
       request = std::move(requests_.front());
       requests_.pop_front();

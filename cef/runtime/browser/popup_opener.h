@@ -1,11 +1,11 @@
 #pragma once
 
 #include <deque>
-#include <mutex>
 #include <string>
 
 #include "include/internal/cef_win.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -35,7 +35,7 @@ class PopupOpener {
   void Decide(const std::string& targetId, const Json& request);
 
   BrowserImpl* const opener_;
-  std::mutex lock_;            // guards requests_
+  Mutex lock_;            // guards requests_
   std::deque<Json> requests_;  // told, not yet attached
 };
 

@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 
 #include "include/internal/cef_string.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -20,7 +20,7 @@ std::atomic<int> g_minimum{kOff};
 // Where lines go. Never destroyed, so that threads still ending while the
 // process's statics are torn down can log.
 struct LogFile {
-  std::mutex lock;  // guards the rest
+  Mutex lock;  // guards the rest
   std::wstring path;
   HANDLE handle = INVALID_HANDLE_VALUE;
 };
@@ -66,7 +66,7 @@ void Append(LogFile& file, const std::string& line) {
 
 void ConfigureLog(cef_log_severity_t severity, const std::wstring& path) {
   LogFile& file = File();
-  std::lock_guard<std::mutex> hold(file.lock);
+  std::lock_guard<Mutex> hold(file.lock);
   if (file.handle != INVALID_HANDLE_VALUE) CloseHandle(file.handle);
   file.handle = INVALID_HANDLE_VALUE;
   const bool off = severity == LOGSEVERITY_DISABLE;
@@ -76,7 +76,7 @@ void ConfigureLog(cef_log_severity_t severity, const std::wstring& path) {
 
 std::wstring LogFilePath() {
   LogFile& file = File();
-  std::lock_guard<std::mutex> hold(file.lock);
+  std::lock_guard<Mutex> hold(file.lock);
   return file.path;
 }
 
@@ -94,7 +94,7 @@ LogLine::LogLine(LogSeverity severity, const char* file, int line) {
 LogLine::~LogLine() {
   text_ << '\n';
   LogFile& file = File();
-  std::lock_guard<std::mutex> hold(file.lock);
+  std::lock_guard<Mutex> hold(file.lock);
   Append(file, text_.str());
 }
 

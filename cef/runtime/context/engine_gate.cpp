@@ -6,7 +6,7 @@ namespace cef_runtime {
 
 void EngineGate::Run(std::function<void()> work) {
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     if (!open_) {
       waiting_.push_back(std::move(work));
       return;
@@ -16,7 +16,7 @@ void EngineGate::Run(std::function<void()> work) {
 }
 
 uint64_t EngineGate::Shuts() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return shuts_;
 }
 
@@ -26,7 +26,7 @@ void EngineGate::Open(uint64_t shuts) {
   for (;;) {
     std::function<void()> work;
     {
-      std::lock_guard<std::mutex> hold(lock_);
+      std::lock_guard<Mutex> hold(lock_);
       if (shuts_ != shuts) return;
       if (waiting_.empty()) {
         open_ = true;
@@ -40,13 +40,13 @@ void EngineGate::Open(uint64_t shuts) {
 }
 
 void EngineGate::Shut() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   open_ = false;
   ++shuts_;
 }
 
 bool EngineGate::IsOpen() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return open_;
 }
 

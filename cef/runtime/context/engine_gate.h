@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
+
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -29,7 +30,7 @@ class EngineGate {
   bool IsOpen();
 
  private:
-  std::mutex lock_;  // guards everything below
+  Mutex lock_;  // guards everything below
   bool open_ = false;
   uint64_t shuts_ = 0;
   std::deque<std::function<void()>> waiting_;

@@ -8,6 +8,7 @@
 
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_url.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -55,7 +56,7 @@ bool ReplaceFile(const std::wstring& path, const unsigned char* data, DWORD size
 CookieJournal::PendingFlush::PendingFlush(std::function<void()> done) : done_(std::move(done)) {}
 
 std::function<void()> CookieJournal::PendingFlush::Take() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return std::exchange(done_, nullptr);
 }
 
@@ -87,7 +88,7 @@ void CookieJournal::Restore(const std::wstring& profileDir) {
 void CookieJournal::PutBack() {
   Json cookies;
   {
-    std::lock_guard<std::mutex> hold(lastSeen_->lock);
+    std::lock_guard<Mutex> hold(lastSeen_->lock);
     cookies = lastSeen_->cookies;
   }
   if (cookies.is_array()) Replace(cookies);
@@ -104,7 +105,7 @@ void CookieJournal::Replace(const Json& cookies) {
 void CookieJournal::Remember() {
   engine_.Send("Storage.getCookies", {}, {}, [lastSeen = lastSeen_](const DevToolsReply& reply) {
     if (!reply.ok) return;
-    std::lock_guard<std::mutex> hold(lastSeen->lock);
+    std::lock_guard<Mutex> hold(lastSeen->lock);
     lastSeen->cookies = reply.result.value("cookies", Json::array());
   });
 }
@@ -141,7 +142,7 @@ void CookieJournal::Flush(std::function<void()> done) {
       }
       Json cookies = reply.result.value("cookies", Json::array());
       {
-        std::lock_guard<std::mutex> hold(lastSeen_->lock);
+        std::lock_guard<Mutex> hold(lastSeen_->lock);
         lastSeen_->cookies = cookies;
       }
       if (!PostToThread(TID_IO, [this, done, cookies] {

@@ -2,11 +2,11 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "runtime/context/engine_gate.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -48,7 +48,7 @@ class CookieJournal {
  private:
   // The cookies last seen, shared with replies that may come late.
   struct LastSeen {
-    std::mutex lock;
+    Mutex lock;
     Json cookies;  // null until seen
   };
 
@@ -60,7 +60,7 @@ class CookieJournal {
     std::function<void()> Take();
 
    private:
-    std::mutex lock_;
+    Mutex lock_;
     std::function<void()> done_;
   };
 

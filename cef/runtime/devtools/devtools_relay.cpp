@@ -3,6 +3,7 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -49,7 +50,7 @@ DevToolsRelay::DevToolsRelay(BrowserImpl* frontEnd, CefRefPtr<BrowserImpl> inspe
 
 void DevToolsRelay::Install() {
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     if (stopped_) return;
     ++generation_;
     rootSession_.clear();
@@ -69,7 +70,7 @@ void DevToolsRelay::Attach(int attempt) {
   CefRefPtr<BrowserImpl> inspected;
   uint64_t generation;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     if (stopped_ || !context) return;
     inspected = inspected_;
     generation = generation_;
@@ -80,7 +81,7 @@ void DevToolsRelay::Attach(int attempt) {
       [this, frontEnd, generation, attempt](const DevToolsReply& reply) {
         if (reply.ok) return OnAttached(reply.result.value("sessionId", std::string()));
         {
-          std::lock_guard<std::mutex> hold(lock_);
+          std::lock_guard<Mutex> hold(lock_);
           if (stopped_ || generation != generation_) return;
         }
         if (attempt >= kAttachAttempts) {
@@ -96,7 +97,7 @@ void DevToolsRelay::OnAttached(const std::string& sessionId) {
   if (!context) return;
   std::deque<std::string> waiting;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     if (stopped_ || !rootSession_.empty()) {
       context->Engine().Send("Target.detachFromTarget", {{"sessionId", sessionId}});
       return;
@@ -116,13 +117,13 @@ bool DevToolsRelay::OnEvent(const std::string& method, const Json& params) {
     const Json& context = params.value("context", Json::object());
     const bool main = context.value("auxData", Json::object()).value("isDefault", false);
     if (main && context.value("origin", std::string()) == kFrontEndOrigin) {
-      std::lock_guard<std::mutex> hold(lock_);
+      std::lock_guard<Mutex> hold(lock_);
       frontEndContexts_.insert(context.value("id", 0));
     }
     return false;
   }
   if (method == "Runtime.executionContextDestroyed" || method == "Runtime.executionContextsCleared") {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     const int id = params.value("executionContextId", 0);
     if (method == "Runtime.executionContextsCleared") {
       frontEndContexts_.clear();
@@ -135,7 +136,7 @@ bool DevToolsRelay::OnEvent(const std::string& method, const Json& params) {
   if (method != "Runtime.bindingCalled" || params.value("name", std::string()) != kRelayBinding) return false;
   const int contextId = params.value("executionContextId", 0);
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     // A document of another origin in the front end's browser (a link
     // followed, say) reaches nothing.
     if (stopped_ || !frontEndContexts_.count(contextId)) return true;
@@ -161,7 +162,7 @@ void DevToolsRelay::Forward(const Json& message) {
   const std::string session = message.value("sessionId", std::string());
   std::string target;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     target = session.empty() ? rootSession_ : children_.count(session) ? session : std::string();
   }
   auto answer = [id, session](Json body) {
@@ -183,7 +184,7 @@ void DevToolsRelay::Forward(const Json& message) {
         Deliver(answer(std::move(body)));
         if (!reply.ok || !session.empty() || method != "DOM.getDocument") return;
         {
-          std::lock_guard<std::mutex> hold(lock_);
+          std::lock_guard<Mutex> hold(lock_);
           documentKnown_ = true;
         }
         InspectPending();
@@ -195,7 +196,7 @@ void DevToolsRelay::FromPage(const std::string& sessionId, const std::string& me
   const std::string child = params.value("sessionId", std::string());
   if (method == "Target.attachedToTarget" && context) {
     {
-      std::lock_guard<std::mutex> hold(lock_);
+      std::lock_guard<Mutex> hold(lock_);
       if (stopped_) return;
       children_.insert(child);
     }
@@ -204,13 +205,13 @@ void DevToolsRelay::FromPage(const std::string& sessionId, const std::string& me
       FromPage(child, childMethod, childParams);
     });
   } else if (method == "Target.detachedFromTarget" && context) {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     children_.erase(child);
     context->Router().Remove(child);
   }
   Json message = {{"method", method}, {"params", std::move(params)}};
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     if (sessionId != rootSession_) message["sessionId"] = sessionId;
   }
   Deliver(message);
@@ -219,7 +220,7 @@ void DevToolsRelay::FromPage(const std::string& sessionId, const std::string& me
 void DevToolsRelay::Deliver(const Json& message) {
   int context;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     if (stopped_) return;
     context = deliveryContext_;
   }
@@ -234,7 +235,7 @@ void DevToolsRelay::Deliver(const Json& message) {
 
 void DevToolsRelay::InspectAt(const CefPoint& point) {
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     inspectAt_ = point;
     if (!documentKnown_) return;
   }
@@ -246,7 +247,7 @@ void DevToolsRelay::InspectPending() {
   std::optional<CefPoint> point;
   std::string session;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     point.swap(inspectAt_);
     session = rootSession_;
   }
@@ -266,7 +267,7 @@ void DevToolsRelay::Stop() {
   std::string root;
   std::set<std::string> children;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     if (stopped_) return;
     stopped_ = true;
     root.swap(rootSession_);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,6 +8,7 @@
 #include "include/cef_base.h"
 #include "include/internal/cef_types_wrappers.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -56,7 +56,7 @@ class DevToolsRelay {
   BrowserImpl* const frontEnd_;
   CefRefPtr<BrowserImpl> inspected_;
 
-  std::mutex lock_;  // guards everything below
+  Mutex lock_;  // guards everything below
   bool stopped_ = false;
   uint64_t generation_ = 0;        // a new page of the front end starts a new one
   std::string rootSession_;        // the inspected page's session; empty until attached

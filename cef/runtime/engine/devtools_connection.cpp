@@ -1,12 +1,13 @@
 #include "runtime/engine/devtools_connection.h"
 
-#include <condition_variable>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "runtime/common/byte_search.h"
 #include "runtime/common/log.h"
 #include "runtime/engine/message_parser.h"
+#include "runtime/threads/condition_variable.h"
 
 namespace cef_runtime {
 
@@ -35,7 +36,7 @@ DevToolsConnection::~DevToolsConnection() {
 void DevToolsConnection::Connect(HANDLE toEngine, HANDLE fromEngine) {
   Disconnect();
   {
-    std::lock_guard<std::mutex> hold(writeLock_);
+    std::lock_guard<Mutex> hold(writeLock_);
     toEngine_ = toEngine;
     writerStops_ = false;
     overflowLogged_ = false;
@@ -44,7 +45,7 @@ void DevToolsConnection::Connect(HANDLE toEngine, HANDLE fromEngine) {
   endExpected_ = false;
   ResetEvent(closedEvent_);
   {
-    std::lock_guard<std::mutex> hold(pendingLock_);
+    std::lock_guard<Mutex> hold(pendingLock_);
     closed_ = false;
   }
   reader_ = CreateThread(nullptr, 0, ReaderMain, this, 0, nullptr);
@@ -68,7 +69,7 @@ void DevToolsConnection::Send(const std::string& method, Json params, const std:
   uint64_t id;
   bool open;
   {
-    std::lock_guard<std::mutex> hold(pendingLock_);
+    std::lock_guard<Mutex> hold(pendingLock_);
     open = !closed_;
     id = ++nextId_;
     if (onReply && open) pending_.emplace(id, onReply);
@@ -84,7 +85,7 @@ void DevToolsConnection::Send(const std::string& method, Json params, const std:
   text.push_back('\0');
   bool queued = false;
   {
-    std::lock_guard<std::mutex> hold(writeLock_);
+    std::lock_guard<Mutex> hold(writeLock_);
     if (!writerStops_ && outboxBytes_ + text.size() <= kMaxOutboxBytes) {
       outboxBytes_ += text.size();
       outbox_.push_back(std::move(text));
@@ -101,7 +102,7 @@ void DevToolsConnection::Send(const std::string& method, Json params, const std:
   if (!onReply) return;
   ReplyHandler handler;
   {
-    std::lock_guard<std::mutex> hold(pendingLock_);
+    std::lock_guard<Mutex> hold(pendingLock_);
     auto it = pending_.find(id);
     if (it == pending_.end()) return;  // already failed by the reader
     handler = std::move(it->second);
@@ -113,19 +114,19 @@ void DevToolsConnection::Send(const std::string& method, Json params, const std:
 DevToolsReply DevToolsConnection::Call(const std::string& method, Json params, const std::string& sessionId,
                                        DWORD timeoutMs) {
   struct Waiter {
-    std::mutex lock;
-    std::condition_variable done;
+    Mutex lock;
+    ConditionVariable done;
     bool ready = false;
     DevToolsReply reply;
   };
   auto waiter = std::make_shared<Waiter>();
   Send(method, std::move(params), sessionId, [waiter](const DevToolsReply& reply) {
-    std::lock_guard<std::mutex> hold(waiter->lock);
+    std::lock_guard<Mutex> hold(waiter->lock);
     waiter->reply = reply;
     waiter->ready = true;
     waiter->done.notify_all();
   });
-  std::unique_lock<std::mutex> hold(waiter->lock);
+  std::unique_lock<Mutex> hold(waiter->lock);
   if (!waiter->done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return waiter->ready; })) {
     CEF_LOG(kWarning) << "no reply to " << method << " within " << timeoutMs << " ms";
     return DevToolsReply{false, {}, "no reply in time"};
@@ -138,7 +139,7 @@ void DevToolsConnection::ExpectEnd() { endExpected_ = true; }
 void DevToolsConnection::CloseInput() {
   ExpectEnd();
   StopWriter();
-  std::lock_guard<std::mutex> hold(writeLock_);
+  std::lock_guard<Mutex> hold(writeLock_);
   if (toEngine_ == INVALID_HANDLE_VALUE) return;
   CloseHandle(toEngine_);
   toEngine_ = INVALID_HANDLE_VALUE;
@@ -146,7 +147,7 @@ void DevToolsConnection::CloseInput() {
 
 void DevToolsConnection::StopWriter() {
   {
-    std::lock_guard<std::mutex> hold(writeLock_);
+    std::lock_guard<Mutex> hold(writeLock_);
     writerStops_ = true;
     outbox_.clear();
     outboxBytes_ = 0;
@@ -182,7 +183,7 @@ void DevToolsConnection::WriteLoop() {
     std::string message;
     HANDLE pipe;
     {
-      std::unique_lock<std::mutex> hold(writeLock_);
+      std::unique_lock<Mutex> hold(writeLock_);
       queued_.wait(hold, [this] { return writerStops_ || !outbox_.empty(); });
       if (writerStops_) return;
       message = std::move(outbox_.front());
@@ -193,7 +194,7 @@ void DevToolsConnection::WriteLoop() {
     }
     if (!WriteAll(pipe, message)) {
       // Nothing more reaches this engine; its reader sees its end.
-      std::lock_guard<std::mutex> hold(writeLock_);
+      std::lock_guard<Mutex> hold(writeLock_);
       writerStops_ = true;
       outbox_.clear();
       outboxBytes_ = 0;
@@ -228,16 +229,16 @@ void DevToolsConnection::ReadLoop() {
     const char* data = chunk.data();
     const char* end = data + read;
     while (data < end) {
-      const char* nul = static_cast<const char*>(memchr(data, 0, end - data));
-      message.append(data, nul ? nul : end);
-      if (!nul) break;
+      const char* nul = FindByte(data, end, '\0');
+      message.append(data, nul);
+      if (nul == end) break;
       Dispatch(message);
       message.clear();
       data = nul + 1;
     }
   }
   {
-    std::lock_guard<std::mutex> hold(pendingLock_);
+    std::lock_guard<Mutex> hold(pendingLock_);
     closed_ = true;
   }
   const bool expected = endExpected_;
@@ -249,7 +250,7 @@ void DevToolsConnection::ReadLoop() {
   // Nothing more is written; a write held up by the full pipe of a dead
   // engine is cancelled when the next engine connects.
   {
-    std::lock_guard<std::mutex> hold(writeLock_);
+    std::lock_guard<Mutex> hold(writeLock_);
     writerStops_ = true;
     outbox_.clear();
     outboxBytes_ = 0;
@@ -272,7 +273,7 @@ void DevToolsConnection::Dispatch(std::string& text) {
     if (message.contains("id")) {
       ReplyHandler handler;
       {
-        std::lock_guard<std::mutex> hold(pendingLock_);
+        std::lock_guard<Mutex> hold(pendingLock_);
         auto it = pending_.find(message["id"].get<uint64_t>());
         if (it == pending_.end()) return;
         handler = std::move(it->second);
@@ -296,7 +297,7 @@ void DevToolsConnection::Dispatch(std::string& text) {
 void DevToolsConnection::FailPending(const std::string& why) {
   std::map<uint64_t, ReplyHandler> failed;
   {
-    std::lock_guard<std::mutex> hold(pendingLock_);
+    std::lock_guard<Mutex> hold(pendingLock_);
     failed.swap(pending_);
   }
   for (auto& [id, handler] : failed) handler(DevToolsReply{false, {}, why});

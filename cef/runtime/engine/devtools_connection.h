@@ -3,14 +3,14 @@
 #include <windows.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "runtime/threads/condition_variable.h"
 
 namespace cef_runtime {
 
@@ -83,8 +83,8 @@ class DevToolsConnection {
 
   // Guards the queue of messages to write, the write end and the writer's
   // stop flag; `queued_` wakes the writer.
-  std::mutex writeLock_;
-  std::condition_variable queued_;
+  Mutex writeLock_;
+  ConditionVariable queued_;
   std::deque<std::string> outbox_;
   size_t outboxBytes_ = 0;
   bool writerStops_ = false;
@@ -92,7 +92,7 @@ class DevToolsConnection {
   HANDLE toEngine_ = INVALID_HANDLE_VALUE;
 
   // Guards nextId_ and pending_.
-  std::mutex pendingLock_;
+  Mutex pendingLock_;
   uint64_t nextId_ = 0;
   std::map<uint64_t, ReplyHandler> pending_;
 

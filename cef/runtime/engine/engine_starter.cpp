@@ -49,18 +49,18 @@ bool EngineStarter::Prepare() {
 
 bool EngineStarter::Start(DevToolsConnection& connection, const std::function<bool()>& ready) {
   {
-    std::lock_guard<std::mutex> hold(launchLock_);
+    std::lock_guard<Mutex> hold(launchLock_);
     if (stopped_) return false;
     starting_ = true;
   }
   const bool started = Attempt(connection, ready);
-  std::lock_guard<std::mutex> hold(launchLock_);
+  std::lock_guard<Mutex> hold(launchLock_);
   starting_ = false;
   return started && !stopped_;
 }
 
 void EngineStarter::Stop(DevToolsConnection& connection) {
-  std::lock_guard<std::mutex> hold(launchLock_);
+  std::lock_guard<Mutex> hold(launchLock_);
   stopped_ = true;
   if (starting_) connection.CloseInput();
 }
@@ -71,7 +71,7 @@ bool EngineStarter::Attempt(DevToolsConnection& connection, const std::function<
     if (!FreeProfileLock(profile_, kLockWaitMs)) UseTemporaryProfile("another engine is using it");
     bool launched;
     {
-      std::lock_guard<std::mutex> hold(launchLock_);
+      std::lock_guard<Mutex> hold(launchLock_);
       if (stopped_) return false;
       launched = Launch(connection);
     }
@@ -84,7 +84,7 @@ bool EngineStarter::Attempt(DevToolsConnection& connection, const std::function<
 }
 
 bool EngineStarter::Stopped() {
-  std::lock_guard<std::mutex> hold(launchLock_);
+  std::lock_guard<Mutex> hold(launchLock_);
   return stopped_;
 }
 

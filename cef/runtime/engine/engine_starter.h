@@ -1,12 +1,12 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "include/cef_app.h"
 #include "runtime/context/profile_dir.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -51,7 +51,7 @@ class EngineStarter {
   ProfileDir profile_;
   // Held while an engine is launched and connected, so that Stop never
   // comes between the two: the engine Stop ends is the last one.
-  std::mutex launchLock_;
+  Mutex launchLock_;
   // Guarded by launchLock_: Stop was called; a Start runs.
   bool stopped_ = false;
   bool starting_ = false;

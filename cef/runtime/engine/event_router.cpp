@@ -1,4 +1,5 @@
 #include "runtime/engine/event_router.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -9,7 +10,7 @@ void EventRouter::Route(const std::string& sessionId, const std::string& method,
   }
   SessionListener listener;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     auto it = sessions_.find(sessionId);
     if (it == sessions_.end()) return;
     listener = it->second;
@@ -18,12 +19,12 @@ void EventRouter::Route(const std::string& sessionId, const std::string& method,
 }
 
 void EventRouter::Add(const std::string& sessionId, SessionListener listener) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   sessions_[sessionId] = std::move(listener);
 }
 
 void EventRouter::Remove(const std::string& sessionId) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   sessions_.erase(sessionId);
 }
 

@@ -2,10 +2,10 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -24,7 +24,7 @@ class EventRouter {
 
  private:
   const SessionListener browserListener_;
-  std::mutex lock_;  // guards sessions_
+  Mutex lock_;  // guards sessions_
   std::map<std::string, SessionListener> sessions_;
 };
 

@@ -1,7 +1,8 @@
 #include "runtime/engine/message_parser.h"
 
-#include <cstring>
 #include <string_view>
+
+#include "runtime/common/byte_search.h"
 
 namespace cef_runtime {
 namespace {
@@ -34,10 +35,10 @@ Json ParseEngineMessage(std::string& text) {
   const size_t key = text.find(kDataKey);
   if (key == std::string::npos) return Json::parse(text, nullptr, false);
   const size_t begin = key + kDataKey.size();
-  const size_t end = text.find('"', begin);
+  const char* const stop = FindEither(text.data() + begin, text.data() + text.size(), '"', '\\');
   // Base64 needs no escapes; an image text with one is parsed as it is.
-  if (end == std::string::npos || std::memchr(text.data() + begin, '\\', end - begin))
-    return Json::parse(text, nullptr, false);
+  if (stop == text.data() + text.size() || *stop == '\\') return Json::parse(text, nullptr, false);
+  const size_t end = stop - text.data();
 
   std::string image(text, begin, end - begin);
   text.erase(begin, end - begin);

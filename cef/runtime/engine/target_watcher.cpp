@@ -1,4 +1,5 @@
 #include "runtime/engine/target_watcher.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -12,7 +13,7 @@ void TargetWatcher::OnEvent(const std::string& method, Json& params) {
     const std::string sessionId = params.value("sessionId", std::string());
     const std::string openerId = info.value("openerId", std::string());
     if (!openerId.empty() && onPopup_(openerId, targetId)) return;
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     unclaimed_[targetId] = sessionId;
     attached_.notify_all();
   } else if (method == "Target.detachedFromTarget") {
@@ -21,7 +22,7 @@ void TargetWatcher::OnEvent(const std::string& method, Json& params) {
 }
 
 std::optional<std::string> TargetWatcher::ClaimSession(const std::string& targetId, DWORD timeoutMs) {
-  std::unique_lock<std::mutex> hold(lock_);
+  std::unique_lock<Mutex> hold(lock_);
   if (!attached_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return unclaimed_.count(targetId) > 0; })) {
     return std::nullopt;
   }
@@ -31,7 +32,7 @@ std::optional<std::string> TargetWatcher::ClaimSession(const std::string& target
 }
 
 void TargetWatcher::ForgetUnclaimedTargets() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   unclaimed_.clear();
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/condition_variable.h"
 
 namespace cef_runtime {
 
@@ -37,8 +36,8 @@ class TargetWatcher {
  private:
   const PopupHandler onPopup_;
   const DetachHandler onDetached_;
-  std::mutex lock_;  // guards unclaimed_
-  std::condition_variable attached_;
+  Mutex lock_;  // guards unclaimed_
+  ConditionVariable attached_;
   std::map<std::string, std::string> unclaimed_;  // target id -> session id
 };
 

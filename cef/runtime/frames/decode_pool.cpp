@@ -4,13 +4,14 @@
 
 #include "runtime/frames/decoder_memory.h"
 #include "runtime/frames/image_decoder.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_frames {
 
 std::shared_ptr<DecodePool> DecodePool::Shared() {
   // Only a weak reference is static: the pool is never left to a static
   // destructor, which would join its threads after the C runtime ended them.
-  static std::mutex mutex;
+  static cef_runtime::Mutex mutex;
   static std::weak_ptr<DecodePool> current;
   std::lock_guard lock(mutex);
   std::shared_ptr<DecodePool> pool = current.lock();
@@ -21,9 +22,7 @@ std::shared_ptr<DecodePool> DecodePool::Shared() {
   return pool;
 }
 
-DecodePool::DecodePool(unsigned threads) {
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&DecodePool::WorkLoop, this);
-}
+DecodePool::DecodePool(unsigned mostThreads) : mostThreads_(mostThreads) {}
 
 DecodePool::~DecodePool() {
   {
@@ -53,7 +52,15 @@ void DecodePool::Notify() {
   // Taking the lock orders this after a worker's look at the clients: one
   // that found nothing is waiting by now, and is woken.
   std::lock_guard lock(mutex_);
-  work_changed_.notify_all();
+  WakeOne();
+}
+
+void DecodePool::WakeOne() {
+  if (idle_ == 0 && threads_.size() < mostThreads_) {
+    threads_.emplace_back(&DecodePool::WorkLoop, this);
+  } else {
+    work_changed_.notify_one();
+  }
 }
 
 DecodePool::Entry* DecodePool::TakeNext(DecodeJob& job, Clock::time_point& wake) {
@@ -73,6 +80,20 @@ DecodePool::Entry* DecodePool::TakeNext(DecodeJob& job, Clock::time_point& wake)
   return nullptr;
 }
 
+void DecodePool::Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_point wake) {
+  // One idle worker waits for the earliest time a client gave; the others
+  // wait for a Notify or for a worker that took a job.
+  ++idle_;
+  if (wake >= timerAt_) {
+    work_changed_.wait(lock);
+  } else {
+    timerAt_ = wake;
+    work_changed_.wait_until(lock, wake);
+    if (timerAt_ == wake) timerAt_ = Clock::time_point::max();
+  }
+  --idle_;
+}
+
 void DecodePool::WorkLoop() {
   DecoderMemoryScope decoder_memory;
   ImageDecoder decoder;
@@ -84,10 +105,13 @@ void DecodePool::WorkLoop() {
     Clock::time_point wake;
     Entry* entry = TakeNext(job, wake);
     if (!entry) {
-      if (wake == Clock::time_point::max()) work_changed_.wait(lock);
-      else work_changed_.wait_until(lock, wake);
+      Idle(lock, wake);
       continue;
     }
+    // There may be more work than this job: one more worker looks. Waking
+    // one at a time keeps the others asleep, where waking them all for
+    // each frame cost more than decoding it.
+    WakeOne();
     ++entry->running;
     lock.unlock();
     entry->client->RunJob(job, worker);

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "runtime/frames/frame_types.h"
+#include "runtime/threads/condition_variable.h"
 
 namespace cef_frames {
 
@@ -28,9 +27,10 @@ struct DecodeJob {
 };
 
 // The decoding threads of the process, shared by every browser's frame
-// pipeline: as many as the machine has cores (at most kMaxThreads), each
-// with its own decoder, so that four browsers do not start four sets of
-// threads and buffers. Clients are asked for work in turn, so that no
+// pipeline: up to as many as the machine has cores (at most kMaxThreads),
+// started as the work needs them, each with its own decoder and buffers,
+// so that four browsers do not start four sets of threads and buffers and
+// one browser does not pay for eight. Clients are asked for work in turn, so that no
 // browser's frames wait behind another's; each client decides what it
 // may start now (its order, its rate, how many of its frames are in
 // flight), and when it next may.
@@ -61,7 +61,8 @@ class DecodePool {
   DecodePool(const DecodePool&) = delete;
   DecodePool& operator=(const DecodePool&) = delete;
 
-  unsigned ThreadCount() const { return static_cast<unsigned>(threads_.size()); }
+  // The most threads it runs at once.
+  unsigned MostThreads() const { return mostThreads_; }
 
   void Add(Client* client);
   // Waits for the client's jobs in progress; none starts after it returns.
@@ -75,20 +76,29 @@ class DecodePool {
     int running = 0;
     bool leaving = false;
   };
-  explicit DecodePool(unsigned threads);
+  explicit DecodePool(unsigned mostThreads);
   void WorkLoop();
   // Under mutex_: the next client, after the last one served, with work now.
   Entry* TakeNext(DecodeJob& job, Clock::time_point& wake);
+  // Under mutex_: a waiting worker, or a new one while there are fewer than
+  // mostThreads_, looks for work.
+  void WakeOne();
+  // Under mutex_: waits until a client may have work.
+  void Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_point wake);
 
-  std::mutex mutex_;
+  cef_runtime::Mutex mutex_;
   // Guarded by mutex_:
-  std::condition_variable work_changed_;  // idle workers wait on it
-  std::condition_variable job_ended_;     // Remove waits on it
+  cef_runtime::ConditionVariable work_changed_;  // idle workers wait on it
+  cef_runtime::ConditionVariable job_ended_;     // Remove waits on it
   std::vector<std::unique_ptr<Entry>> entries_;
   size_t next_ = 0;  // the entry asked first next time
+  int idle_ = 0;  // workers waiting in Idle
+  // When the worker waiting for a client's time wakes; max() when none does.
+  Clock::time_point timerAt_ = Clock::time_point::max();
   bool stopping_ = false;
 
-  // Started by the constructor, joined by the destructor.
+  const unsigned mostThreads_;
+  // Started under mutex_ as work comes, joined by the destructor.
   std::vector<std::thread> threads_;
 };
 

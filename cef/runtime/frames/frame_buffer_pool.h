@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "runtime/frames/frame_types.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_frames {
 
@@ -28,7 +28,7 @@ class FrameBufferPool : public std::enable_shared_from_this<FrameBufferPool> {
   void Keep(std::vector<uint8_t> buffer);
 
   const size_t max_kept_;
-  std::mutex mutex_;
+  cef_runtime::Mutex mutex_;
   std::vector<std::vector<uint8_t>> idle_;  // guarded by mutex_
 };
 

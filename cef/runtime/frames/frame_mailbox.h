@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "runtime/frames/frame_types.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_frames {
 
@@ -34,7 +34,7 @@ class FrameMailbox {
   void Clear();
 
  private:
-  std::mutex mutex_;
+  cef_runtime::Mutex mutex_;
   Waiting waiting_;  // guarded by mutex_
 };
 

@@ -43,7 +43,7 @@ FramePipeline::FramePipeline(int maxFramesPerSecond, Deliver deliver, Inspected 
     : deliver_(std::move(deliver)),
       inspected_(std::move(inspected)),
       decoders_(DecodePool::Shared()),
-      most_in_flight_(std::min(decoders_->ThreadCount(), kMostInFlight)),
+      most_in_flight_(std::min(decoders_->MostThreads(), kMostInFlight)),
       buffers_(FrameBufferPool::Create(most_in_flight_ + kBuffersBesideDecoding)),
       limiter_(maxFramesPerSecond > 0 ? maxFramesPerSecond : kDefaultFramesPerSecond) {
   delivery_ = std::thread(&FramePipeline::DeliverLoop, this);

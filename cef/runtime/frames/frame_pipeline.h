@@ -1,11 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <map>
 #include <thread>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "runtime/frames/frame_buffer_pool.h"
 #include "runtime/frames/frame_types.h"
 #include "runtime/frames/rate_limiter.h"
+#include "runtime/threads/condition_variable.h"
 
 namespace cef_frames {
 
@@ -109,9 +108,9 @@ class FramePipeline : private DecodePool::Client {
   // Thread-safe; shared with the frames it handed out.
   const std::shared_ptr<FrameBufferPool> buffers_;
 
-  mutable std::mutex mutex_;
+  mutable cef_runtime::Mutex mutex_;
   // Guarded by mutex_:
-  std::condition_variable ready_changed_;  // the delivery thread waits on it
+  cef_runtime::ConditionVariable ready_changed_;  // the delivery thread waits on it
   bool stopping_ = false;
   std::deque<EncodedFrame> pending_;     // frames no worker has taken, oldest first
   std::string inspection_;               // the image for Inspect; empty: none

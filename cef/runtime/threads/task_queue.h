@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <vector>
+
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -24,10 +25,12 @@ class TaskQueue {
   // Milliseconds until the next task is due (0: one is due); empty when
   // the queue is empty.
   std::optional<DWORD> WaitTime();
+  // The tick at which the next task is due; empty when the queue is empty.
+  std::optional<ULONGLONG> NextDue();
   void Clear();
 
  private:
-  std::mutex lock_;
+  Mutex lock_;
   // Keyed by (due tick, sequence number).
   std::map<std::pair<ULONGLONG, uint64_t>, Task> tasks_;
   uint64_t sequence_ = 0;

@@ -1,8 +1,8 @@
 #include "runtime/threads/thread_registry.h"
 
-#include <mutex>
 #include <utility>
 
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -12,8 +12,8 @@ constexpr int kThreadCount = TID_RENDERER + 1;
 
 // Guards the table; held while posting, so that a runner is not taken
 // away in the middle of a post.
-std::mutex& RegistryLock() {
-  static std::mutex lock;
+Mutex& RegistryLock() {
+  static Mutex lock;
   return lock;
 }
 TaskRunner* g_runners[kThreadCount] = {};
@@ -23,18 +23,18 @@ bool Valid(CefThreadId id) { return id >= 0 && id < kThreadCount; }
 }  // namespace
 
 void SetThreadRunner(CefThreadId id, TaskRunner* runner) {
-  std::lock_guard<std::mutex> hold(RegistryLock());
+  std::lock_guard<Mutex> hold(RegistryLock());
   g_runners[id] = runner;
 }
 
 bool PostToThread(CefThreadId id, Task task, int64_t delayMs) {
-  std::lock_guard<std::mutex> hold(RegistryLock());
+  std::lock_guard<Mutex> hold(RegistryLock());
   TaskRunner* runner = Valid(id) ? g_runners[id] : nullptr;
   return runner && runner->Post(std::move(task), delayMs);
 }
 
 bool IsCurrentThread(CefThreadId id) {
-  std::lock_guard<std::mutex> hold(RegistryLock());
+  std::lock_guard<Mutex> hold(RegistryLock());
   TaskRunner* runner = Valid(id) ? g_runners[id] : nullptr;
   return runner && runner->BelongsToCurrentThread();
 }

@@ -46,20 +46,32 @@ void UiThread::RunDueTasks() {
   ScheduleNext();
 }
 
+// The timer is set or killed only when the next task's time changes: each
+// call is one to the window system (under Wine a round trip to its
+// server), and this runs after every task of TID_UI.
 void UiThread::ScheduleNext() {
-  const auto wait = queue_.WaitTime();
-  if (!wait) {
-    KillTimer(window_, kTimerId);
-  } else if (*wait == 0) {
+  const std::optional<ULONGLONG> due = queue_.NextDue();
+  const ULONGLONG now = GetTickCount64();
+  if (!due) {
+    if (timerDue_) KillTimer(window_, kTimerId);
+    timerDue_ = 0;
+  } else if (*due <= now) {
     if (!wakePending_.exchange(true)) PostMessageW(window_, kWakeMessage, 0, 0);
-  } else {
-    SetTimer(window_, kTimerId, *wait, nullptr);
+  } else if (*due != timerDue_) {
+    SetTimer(window_, kTimerId, static_cast<UINT>(*due - now), nullptr);
+    timerDue_ = *due;
   }
 }
 
 LRESULT CALLBACK UiThread::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<UiThread*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self && (message == kWakeMessage || (message == WM_TIMER && wParam == kTimerId))) {
+    // A timer repeats until killed: once fired it is killed, and set again
+    // for the next task's time.
+    if (message == WM_TIMER) {
+      KillTimer(window, kTimerId);
+      self->timerDue_ = 0;
+    }
     self->RunDueTasks();
     return 0;
   }

@@ -34,6 +34,8 @@ class UiThread : public TaskRunner {
   // True while a wake-up message is on its way, so that a burst of posts
   // costs one message.
   std::atomic<bool> wakePending_{false};
+  // TID_UI only: the tick the timer is set for; 0 while it is not set.
+  ULONGLONG timerDue_ = 0;
 };
 
 }  // namespace cef_runtime

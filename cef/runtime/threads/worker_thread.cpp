@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "runtime/threads/mutex.h"
+
 namespace cef_runtime {
 
 WorkerThread::WorkerThread() : thread_([this] { Run(); }) {
@@ -13,7 +15,7 @@ WorkerThread::~WorkerThread() { Stop(); }
 bool WorkerThread::Post(Task task, int64_t delayMs) {
   if (!accepting_.load()) return false;
   queue_.Push(std::move(task), delayMs);
-  std::lock_guard<std::mutex> hold(wakeLock_);
+  std::lock_guard<Mutex> hold(wakeLock_);
   wake_.notify_one();
   return true;
 }
@@ -24,7 +26,7 @@ void WorkerThread::Stop() {
   if (!thread_.joinable()) return;
   accepting_ = false;
   {
-    std::lock_guard<std::mutex> hold(wakeLock_);
+    std::lock_guard<Mutex> hold(wakeLock_);
     stopping_ = true;
     wake_.notify_one();
   }
@@ -36,7 +38,7 @@ void WorkerThread::Run() {
   threadId_ = GetCurrentThreadId();
   for (;;) {
     for (auto& task : queue_.TakeDue()) task();
-    std::unique_lock<std::mutex> hold(wakeLock_);
+    std::unique_lock<Mutex> hold(wakeLock_);
     if (stopping_) return;
     const auto wait = queue_.WaitTime();
     if (!wait) {

@@ -3,10 +3,9 @@
 #include <windows.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
+#include "runtime/threads/condition_variable.h"
 #include "runtime/threads/task_runner.h"
 
 namespace cef_runtime {
@@ -30,8 +29,8 @@ class WorkerThread : public TaskRunner {
   void Run();
 
   TaskQueue queue_;
-  std::mutex wakeLock_;
-  std::condition_variable wake_;
+  Mutex wakeLock_;
+  ConditionVariable wake_;
   // Set by Stop under wakeLock_.
   bool stopping_ = false;
   std::atomic<bool> accepting_{true};

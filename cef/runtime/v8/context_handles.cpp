@@ -2,15 +2,17 @@
 
 #include <utility>
 
+#include "runtime/threads/mutex.h"
+
 namespace cef_runtime {
 
 int ContextHandles::NewNativeHandle() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return nextNative_--;
 }
 
 void ContextHandles::AddValue(int handle, bool fromPage) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   Entry& entry = entries_[handle];
   ++entry.values;
   if (fromPage) {
@@ -24,7 +26,7 @@ void ContextHandles::AddValue(int handle, bool fromPage) {
 
 void ContextHandles::DropValue(int handle) {
   CefRefPtr<CefBase> userData;
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   auto it = entries_.find(handle);
   if (it == entries_.end() || --it->second.values > 0) return;
   // The window (0) is never dropped by the page.
@@ -34,12 +36,12 @@ void ContextHandles::DropValue(int handle) {
 }
 
 void ContextHandles::QueueOperation(Json op) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   creations_.push_back(std::move(op));
 }
 
 Json ContextHandles::TakePending() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   Json pending = Json::array();
   for (Json& op : creations_) pending.push_back(std::move(op));
   creations_.clear();
@@ -53,13 +55,13 @@ Json ContextHandles::TakePending() {
 }
 
 bool ContextHandles::HasPending() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return !creations_.empty() || !releases_.empty();
 }
 
 void ContextHandles::SetUserData(int handle, CefRefPtr<CefBase> data) {
   CefRefPtr<CefBase> before;
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   auto it = entries_.find(handle);
   if (it == entries_.end()) return;
   before = std::move(it->second.userData);
@@ -67,7 +69,7 @@ void ContextHandles::SetUserData(int handle, CefRefPtr<CefBase> data) {
 }
 
 CefRefPtr<CefBase> ContextHandles::UserData(int handle) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   auto it = entries_.find(handle);
   return it == entries_.end() ? nullptr : it->second.userData;
 }

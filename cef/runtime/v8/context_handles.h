@@ -1,11 +1,11 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 #include "include/cef_base.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -43,7 +43,7 @@ class ContextHandles {
     CefRefPtr<CefBase> userData;
   };
 
-  std::mutex lock_;
+  Mutex lock_;
   int nextNative_;
   std::map<int, Entry> entries_;
   std::vector<Json> creations_;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "include/cef_v8.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -27,7 +27,7 @@ struct ScriptFrame {
 // whichever of the two comes second lets it go. The reader thread and
 // TID_RENDERER share it; guarded by its own lock.
 struct PagePause {
-  std::mutex lock;
+  Mutex lock;
   bool paused = false;    // the engine told the pause
   bool answered = false;  // the word was sent
   bool resumed = false;

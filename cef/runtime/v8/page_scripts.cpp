@@ -4,6 +4,7 @@
 
 #include "runtime/browser/browser_impl.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 #include "runtime/v8/render_side.h"
 #include "runtime/v8/script_session.h"
@@ -29,7 +30,7 @@ bool PageScripts::SetUp(const std::string& sessionId, std::function<void()> onRe
     PostToThread(TID_UI, [browser, onReady] { onReady(); });
   });
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     sessions_[sessionId] = session;
   }
   session->SetUp();
@@ -48,7 +49,7 @@ bool PageScripts::Handles(const std::string& method) {
 }
 
 std::shared_ptr<ScriptSession> PageScripts::Find(const std::string& sessionId) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   auto it = sessions_.find(sessionId);
   return it == sessions_.end() ? nullptr : it->second;
 }
@@ -74,7 +75,7 @@ void PageScripts::AttachFrame(const Json& params) {
   browser_->Frames().Attach(target.value("targetId", std::string()), target.value("parentFrameId", std::string()));
   std::shared_ptr<ScriptSession> session;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     if (ended_) return;
     session = std::make_shared<ScriptSession>(runtime->Render(), browser_, sessionId, nullptr);
     sessions_[sessionId] = session;
@@ -94,7 +95,7 @@ void PageScripts::AttachFrame(const Json& params) {
 void PageScripts::DetachFrame(const std::string& sessionId) {
   std::shared_ptr<ScriptSession> session;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     auto it = sessions_.find(sessionId);
     if (it == sessions_.end()) return;
     session = it->second;
@@ -113,7 +114,7 @@ void PageScripts::End() { EndSessions(true); }
 void PageScripts::EndSessions(bool forGood) {
   std::map<std::string, std::shared_ptr<ScriptSession>> gone;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     ended_ = ended_ || forGood;
     gone.swap(sessions_);
   }

@@ -3,10 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -41,7 +41,7 @@ class PageScripts {
   void EndSessions(bool forGood);
 
   BrowserImpl* const browser_;
-  std::mutex lock_;  // guards sessions_ and ended_
+  Mutex lock_;  // guards sessions_ and ended_
   std::map<std::string, std::shared_ptr<ScriptSession>> sessions_;
   bool ended_ = false;
 };

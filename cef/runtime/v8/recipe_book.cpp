@@ -1,4 +1,5 @@
 #include "runtime/v8/recipe_book.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -16,18 +17,18 @@ RecipeBook::RecipeBook(const RuntimeNames& names) : names_(names) {
 }
 
 std::pair<int, std::string> RecipeBook::CurrentScript() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return {version_, script_};
 }
 
 std::shared_ptr<const ContextRecipe> RecipeBook::Find(int version) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   auto it = versions_.find(version);
   return it == versions_.end() ? nullptr : it->second;
 }
 
 bool RecipeBook::Offer(ContextRecipe recipe) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   if (versions_[version_]->SameAs(recipe)) return false;
   ++version_;
   script_ = PageRuntimeScript(names_, recipe.Operations(), version_);

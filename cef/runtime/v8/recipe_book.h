@@ -2,9 +2,9 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "runtime/threads/mutex.h"
 #include "runtime/v8/context_recipe.h"
 #include "runtime/v8/page_runtime.h"
 
@@ -27,7 +27,7 @@ class RecipeBook {
 
  private:
   const RuntimeNames names_;
-  std::mutex lock_;  // guards the fields below
+  Mutex lock_;  // guards the fields below
   int version_ = 0;
   std::string script_;
   std::map<int, std::shared_ptr<const ContextRecipe>> versions_;

@@ -1,5 +1,6 @@
 #include "runtime/v8/render_side.h"
 
+#include "runtime/threads/mutex.h"
 #include "runtime/v8/handler_overrides.h"
 #include "runtime/v8/script_session.h"
 
@@ -13,7 +14,7 @@ RenderSide::RenderSide(CefRefPtr<CefApp> app, int uncaughtExceptionStackSize)
       recipes_(names_) {}
 
 void RenderSide::AddSession(const std::shared_ptr<ScriptSession>& session) {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   std::erase_if(sessions_, [](const std::weak_ptr<ScriptSession>& known) { return known.expired(); });
   sessions_.push_back(session);
 }
@@ -21,7 +22,7 @@ void RenderSide::AddSession(const std::shared_ptr<ScriptSession>& session) {
 void RenderSide::Publish() {
   std::vector<std::shared_ptr<ScriptSession>> live;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     for (const auto& known : sessions_) {
       if (auto session = known.lock()) live.push_back(session);
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "include/cef_app.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/v8/page_runtime.h"
 #include "runtime/v8/recipe_book.h"
 #include "runtime/v8/script_inbox.h"
@@ -42,7 +42,7 @@ class RenderSide {
   const RuntimeNames names_;
   ScriptInbox inbox_;
   RecipeBook recipes_;
-  std::mutex lock_;  // guards sessions_
+  Mutex lock_;  // guards sessions_
   std::vector<std::weak_ptr<ScriptSession>> sessions_;
 };
 

@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
 
 void ScriptInbox::Push(Item item) {
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     items_.push_back(std::move(item));
   }
   arrived_.notify_all();
@@ -30,7 +31,7 @@ bool ScriptInbox::RunUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 bool ScriptInbox::RunNext(DWORD waitMs) {
   Item item;
   {
-    std::unique_lock<std::mutex> hold(lock_);
+    std::unique_lock<Mutex> hold(lock_);
     if (!arrived_.wait_for(hold, std::chrono::milliseconds(waitMs), [this] { return !items_.empty(); })) return false;
     item = std::move(items_.front());
     items_.pop_front();
@@ -41,7 +42,7 @@ bool ScriptInbox::RunNext(DWORD waitMs) {
 
 void ScriptInbox::Clear() {
   std::deque<Item> dropped;
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   dropped.swap(items_);
 }
 

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
+
+#include "runtime/threads/condition_variable.h"
 
 namespace cef_runtime {
 
@@ -31,8 +31,8 @@ class ScriptInbox {
  private:
   bool RunNext(DWORD waitMs);
 
-  std::mutex lock_;  // guards items_
-  std::condition_variable arrived_;
+  Mutex lock_;  // guards items_
+  ConditionVariable arrived_;
   std::deque<Item> items_;
 };
 

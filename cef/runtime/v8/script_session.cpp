@@ -3,6 +3,7 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/v8/context_stack.h"
 #include "runtime/v8/navigation_request.h"
 #include "runtime/v8/recipe_replay.h"
@@ -177,7 +178,7 @@ void ScriptSession::OnRequestPaused(const Json& params) {
 void ScriptSession::Resume(PagePause& pause, bool byAnswer) {
   bool now;
   {
-    std::lock_guard<std::mutex> hold(pause.lock);
+    std::lock_guard<Mutex> hold(pause.lock);
     (byAnswer ? pause.answered : pause.paused) = true;
     now = pause.paused && pause.answered && !pause.resumed;
     if (now) pause.resumed = true;
@@ -491,7 +492,7 @@ std::optional<Json> ScriptSession::Perform(CefV8ContextImpl& context, Json op) {
 
 bool ScriptSession::AwaitPause(PageCall& call) {
   auto paused = [&call] {
-    std::lock_guard<std::mutex> hold(call.pause->lock);
+    std::lock_guard<Mutex> hold(call.pause->lock);
     return call.pause->paused;
   };
   return side_.Inbox().RunUntil([&] { return call.abandoned || ended_ || paused(); }, kPageWaitMs) &&

@@ -3,6 +3,7 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/frame_impl.h"
 #include "runtime/common/log.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/v8/context_stack.h"
 #include "runtime/v8/script_session.h"
 #include "runtime/v8/v8_value_impl.h"
@@ -52,7 +53,7 @@ void CefV8ContextImpl::Invalidate() {
   CefRefPtr<BrowserImpl> browser;
   CefRefPtr<FrameImpl> frame;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<Mutex> hold(lock_);
     browser.swap(browser_);
     frame.swap(frame_);
   }
@@ -74,12 +75,12 @@ CefRefPtr<CefTaskRunner> CefV8ContextImpl::GetTaskRunner() { return CefTaskRunne
 bool CefV8ContextImpl::IsValid() { return CefCurrentlyOn(TID_RENDERER) && valid_; }
 
 CefRefPtr<CefBrowser> CefV8ContextImpl::GetBrowser() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return browser_.get();
 }
 
 CefRefPtr<CefFrame> CefV8ContextImpl::GetFrame() {
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<Mutex> hold(lock_);
   return frame_.get();
 }
 

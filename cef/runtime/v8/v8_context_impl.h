@@ -3,11 +3,11 @@
 #include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "include/cef_v8.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/v8/context_handles.h"
 
 namespace cef_runtime {
@@ -75,7 +75,7 @@ class CefV8ContextImpl : public CefV8Context {
   ContextHandles handles_;
   std::atomic<bool> valid_{true};
 
-  std::mutex lock_;  // guards browser_ and frame_, which Invalidate clears
+  Mutex lock_;  // guards browser_ and frame_, which Invalidate clears
   CefRefPtr<BrowserImpl> browser_;
   CefRefPtr<FrameImpl> frame_;
 

@@ -124,7 +124,9 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
   }
   testing_support::PumpFor(kWarmUpMs);
   client->measuring = true;
-  const double cpuBefore = CpuMs(), engineBefore = EngineCpuMs(g_profileName);
+  // The engine's figure first: reading it costs this process more CPU time
+  // than its frames do.
+  const double engineBefore = EngineCpuMs(g_profileName), cpuBefore = CpuMs();
   testing_support::PumpFor(kMeasureMs);
   client->measuring = false;
   const double cpu = CpuMs() - cpuBefore, engineCpu = EngineCpuMs(g_profileName) - engineBefore;

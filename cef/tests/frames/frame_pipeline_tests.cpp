@@ -245,7 +245,7 @@ TEST_F(FramePipelineTest, LimitsTheFrameRate) {
 // each browser gets only its own frames, in order, and the one that sends
 // a frame at a time gets every one while the others flood.
 TEST_F(FramePipelineTest, BrowsersShareTheDecodersWithoutStarvingEachOther) {
-  const unsigned threads = cef_frames::DecodePool::Shared()->ThreadCount();
+  const unsigned threads = cef_frames::DecodePool::Shared()->MostThreads();
   const int kFlooding = int(threads / 4 + 1);
   const int kSteps = 20;
   struct Flood {

@@ -31,6 +31,8 @@ TEST(EngineMessage, ParsesAsAWholeParseWouldWhereverTheImageIs) {
       {"another data key before the image",
        R"({"method":"Page.screencastFrame","params":{"metadata":{"data":"x"},"data":")" + image + R"("}})"},
       {"an image with an escape", R"({"method":"Page.screencastFrame","params":{"data":"ab\/)" + image + R"("}})"},
+      {"an image with an escape far into it",
+       R"({"method":"Page.screencastFrame","params":{"data":")" + image + R"(\/)" + image + R"("}})"},
       {"a long message of another method",
        R"({"method":"Runtime.consoleAPICalled","params":{"data":")" + image + R"("}})"},
       {"a long reply", R"({"id":4,"result":{"data":")" + image + R"("}})"},
