@@ -66,10 +66,11 @@ class CrashReportInstall : public ::testing::Test {
     SetEnvironmentVariableW(L"FAKE_DUMP_MODE", nullptr);
   }
 
-  // The tests' reporters are built into a folder of their own, so that no
-  // "Dump.dll" lies beside the host of the build.
+  // The tests' reporters are built into the tests' own folder of the build
+  // (tests/app/reporters beside bin/), so that no "Dump.dll" lies beside
+  // the host of the build.
   void InstallReporter(const wchar_t* library = L"Dump.dll") {
-    ASSERT_TRUE(CopyFileTo(BuildDir() + L"\\test-reporters\\" + library, bin_ + L"\\Dump.dll"));
+    ASSERT_TRUE(CopyFileTo(BuildDir() + L"\\..\\tests\\app\\reporters\\" + library, bin_ + L"\\Dump.dll"));
   }
   void InstallReportProgram() { WriteTextFile(root_.path() + L"\\CrashReport.exe", "MZ"); }
   void RegisterUninstall(const std::wstring& command) {

@@ -13,7 +13,10 @@ namespace cef_runtime {
 
 namespace {
 
-constexpr int kJpegQuality = 90;
+// Measured against 90 in interleaved runs: the same frame rates, a sixth
+// less of the engine's CPU and a fifth less of the host's per heavy
+// 1280x720 frame, no difference on light pages.
+constexpr int kJpegQuality = 80;
 // Opaque PNG frames in a row after which a transparent-painting browser
 // takes JPEG, and how often it then looks for transparency.
 constexpr int kOpaqueFramesForJpeg = 3;

@@ -35,6 +35,24 @@ TEST(Base64, RejectsWhatIsNotBase64) {
   }
 }
 
+// One character that is not of the alphabet anywhere in a long text,
+// where the text is decoded sixteen characters a step.
+TEST(Base64, RejectsAStrayCharacterAnywhereInALongText) {
+  std::vector<uint8_t> bytes(75);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37);
+  const std::string text = Base64(bytes);
+  ASSERT_EQ(text.size(), 100u);
+  for (size_t at = 0; at < text.size(); ++at) {
+    for (char stray : {'-', '\n', '=', '\0', '\x80', '\xff', '@', '[', '`', '{', ':', '*'}) {
+      if (stray == '=' && at == text.size() - 1) continue;  // padding there
+      std::string damaged = text;
+      damaged[at] = stray;
+      std::vector<uint8_t> out;
+      EXPECT_FALSE(DecodeBase64(damaged, out)) << "at " << at << ", byte " << int(uint8_t(stray));
+    }
+  }
+}
+
 // Every byte value in every position of the last group, as crypt32 encodes it.
 TEST(Base64, RoundTripsCrypt32Encoding) {
   for (size_t length = 1; length <= 260; ++length) {
