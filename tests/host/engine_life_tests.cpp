@@ -119,7 +119,7 @@ TEST(EngineLife, AStaleLockOnTheProfileIsCleared) {
   HostInstall other;
   HostSession running(other);
   ASSERT_TRUE(running.Started());
-  const int otherEngine = testing_support::EngineProcess(other.CacheDir());
+  const int otherEngine = testing_support::WaitForEngineProcess(other.CacheDir());
   ASSERT_NE(otherEngine, 0);
   const auto gone = testing_support::RunUnixShell("sh -c 'echo $$'");
   ASSERT_TRUE(gone);
@@ -163,18 +163,22 @@ TEST(EngineLife, ASecondHostOnTheSameCacheWorksOnATemporaryProfile) {
   EXPECT_EQ(first.EngineLogText().find("temporary"), std::string::npos) << first.EngineLogText();
 }
 
-// Without an engine the host ends before its hello, with exit code 1 and
-// the reason in its logs; with the log off, the engine layer writes
-// nothing.
-TEST(EngineLife, AnEngineThatCannotStartEndsTheHostBeforeItsHello) {
+// Without an engine to start the host ends before its hello, with exit
+// code 1; an engine that starts but never comes up is found out only
+// after the hello (the engine starts while the host takes commands), and
+// the host then ends with exit code 3. The reason is in the logs; with
+// the log off, the engine layer writes nothing.
+TEST(EngineLife, AnEngineThatCannotStartEndsTheHost) {
   const struct {
     const wchar_t* engine;
     bool logOn;
+    DWORD exitCode;
+    size_t hellos;
     const char* reason;
   } cases[] = {
-      {L"/nonexistent/engine", true, ")] BROWSER_HOST_ENGINE names /nonexistent/engine, which does not exist\n"},
-      {L"/bin/true", true, ")] the engine did not come up (attempt 3 of 3)\n"},
-      {L"/bin/true", false, ""},
+      {L"/nonexistent/engine", true, 1, 0, ")] BROWSER_HOST_ENGINE names /nonexistent/engine, which does not exist\n"},
+      {L"/bin/true", true, 3, 1, ")] the engine did not come up (attempt 3 of 3)\n"},
+      {L"/bin/true", false, 3, 1, ""},
   };
   for (const auto& c : cases) {
     const std::string which = testing_support::Narrow(c.engine) + (c.logOn ? " log on" : " log off");
@@ -182,12 +186,17 @@ TEST(EngineLife, AnEngineThatCannotStartEndsTheHostBeforeItsHello) {
     HostInstall install("", c.logOn ? "Level=2\r\n" : "Level=0\r\n");
     TestParent parent;
     ASSERT_TRUE(parent.Launch(install.Exe(), {L"--cache=" + install.CacheDir()})) << which;
-    EXPECT_EQ(parent.Program().WaitForExit(120000), std::optional<DWORD>(1)) << which;
-    EXPECT_EQ(parent.CountOf(NTF_HELLO), 0u) << which;
+    EXPECT_EQ(parent.Program().WaitForExit(120000), std::optional<DWORD>(c.exitCode)) << which;
+    EXPECT_EQ(parent.CountOf(NTF_HELLO), c.hellos) << which;
     ASSERT_EQ(c.logOn, testing_support::FileExists(install.EngineLogPath())) << which;
     if (!c.logOn) continue;
-    EXPECT_NE(install.LogText().find(L"]:CefInitialize failed!\r\n"), std::wstring::npos) << which;
+    EXPECT_EQ(install.LogText().find(L"]:CefInitialize failed!\r\n") != std::wstring::npos, c.hellos == 0) << which;
     EXPECT_NE(install.EngineLogText().find(c.reason), std::string::npos) << install.EngineLogText();
+    if (c.hellos) {
+      EXPECT_NE(install.EngineLogText().find(")] the engine could not be started; the process ends (exit code 3)\n"),
+                std::string::npos)
+          << install.EngineLogText();
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/child_mode.h"
@@ -76,6 +77,71 @@ TEST(HostStart, ADeadParentWindowEndsTheHostAtOnce) {
   EXPECT_EQ(install.LogText().find(L"StartGuard!"), std::wstring::npos);
 }
 
+// The engine starts after the hello; what the parent sends at once waits
+// for it and is answered: the browser is made and loads its page, and the
+// first cookie call sees the saved cookies, restored before it, not the
+// change asked for after it.
+TEST(HostStart, CommandsSentRightAfterTheHelloAreAllAnswered) {
+  HostInstall install(TestServerAccountIni());
+  const std::string url = testing_support::TestServer::Get().Url("/");
+  {
+    HostSession first(install);
+    ASSERT_TRUE(first.Started());
+    first.Parent().Send(cmd::SetAccountCookies(L"Q=kept;T=also;"));
+    for (int i = 0; i < 100 && first.CookiesOf(1, url) != "Q=kept;T=also;"; ++i) Sleep(100);
+    ASSERT_EQ(first.CookiesOf(1, url), "Q=kept;T=also;");
+    ASSERT_EQ(first.Quit(), std::optional<DWORD>(0));
+  }
+  HostSession host(install);
+  ASSERT_TRUE(host.Started());
+  TestParent& parent = host.Parent();
+  parent.CreatePixelMemory(3);
+  parent.Send(cmd::CreateBrowser(3, parent.Window(), "", 0, 0, 200, 100));
+  parent.Send(cmd::LoadUrl(3, testing_support::TestServer::Get().Url("/cookies.html")));
+  parent.Send(cmd::GetCookies(7, url));
+  parent.Send(cmd::SetAccountCookies(L"Q=new;T=tern;"));
+  const auto before = parent.WaitFor(NTF_COOKIES, 60000, ForBrowser(7));
+  ASSERT_TRUE(before) << testing_support::Narrow(install.LogText());
+  EXPECT_EQ(before->Text(), "Q=kept;T=also;");
+  EXPECT_TRUE(parent.WaitFor(NTF_BROWSER_CREATED, 10000, ForBrowser(3)));
+  const auto loaded = parent.WaitFor(NTF_LOAD_END, 30000, ForBrowser(3));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Record().param1, 1) << testing_support::Narrow(install.LogText());
+  EXPECT_EQ(loaded->Record().param2, 200) << testing_support::Narrow(install.LogText());
+  EXPECT_TRUE(parent.WaitFor(NTF_FRAME_PAINTED, 30000, ForBrowser(3)));
+  std::optional<std::string> changed;
+  for (int i = 0; i < 100 && (changed = host.CookiesOf(8, url)) != "Q=new;T=tern;"; ++i) Sleep(100);
+  EXPECT_EQ(changed, "Q=new;T=tern;");
+  EXPECT_EQ(host.Quit(), std::optional<DWORD>(0));
+}
+
+// A quit that comes before the engine is up waits for it, flushes the
+// cookies and ends the host as any quit does; one whose engine is stopped
+// in its start waits a few seconds, not for the start's long deadlines.
+TEST(HostStart, AQuitRightAfterTheHelloEndsTheHostWithExitCodeZero) {
+  for (const bool engineStopped : {false, true}) {
+    HostInstall install;
+    TestParent parent;
+    ASSERT_TRUE(parent.Launch(install.Exe(), {L"--cache=" + install.CacheDir()}));
+    ASSERT_TRUE(parent.WaitForHello(60000));
+    if (engineStopped) {
+      ASSERT_NE(testing_support::WaitForEngineProcess(install.CacheDir()), 0);
+      ASSERT_TRUE(testing_support::SignalEngine(install.CacheDir(), "STOP"));
+    }
+    const ULONGLONG quit = GetTickCount64();
+    parent.Send(cmd::Quit());
+    EXPECT_EQ(parent.Program().WaitForExit(60000), std::optional<DWORD>(0)) << engineStopped;
+    std::printf("the host ended %llu ms after CMD_QUIT%s\n", GetTickCount64() - quit,
+                engineStopped ? " with its engine stopped in its start" : "");
+    const std::vector<std::wstring> flushed{L"StartGuard!", L"Exit!", L"FlushStore!", L"Write cookie Complete!!",
+                                            L"Shutdown!"};
+    const std::vector<std::wstring> dropped{L"StartGuard!", L"Exit!", L"FlushStore!", L"Shutdown!"};
+    EXPECT_TRUE(InOrder(install.LogText(), engineStopped ? dropped : flushed))
+        << testing_support::Narrow(install.LogText());
+    if (engineStopped) testing_support::SignalEngine(install.CacheDir(), "KILL");
+  }
+}
+
 // Without a parent window (no switch, or 0), the host runs until its own
 // window gets WM_CMD_QUIT.
 TEST(HostStart, WithoutAParentRunsUntilItsWindowIsToldToQuit) {
@@ -98,10 +164,15 @@ TEST(HostStart, WithoutAParentRunsUntilItsWindowIsToldToQuit) {
 
 // A parent of its own, in a process the test can end: starts the host
 // (args: host exe, cache folder) under its window and writes the host's
-// process id to a file (third arg) once the host has said hello.
+// process id to a file (third arg) once the host has said hello and loaded
+// a page (fourth arg) in a browser: its engine is up.
 TEST_CHILD_MODE(parent_of_host) {
   TestParent parent;
   if (!parent.Launch(args.at(0), {L"--cache=" + args.at(1)}) || !parent.WaitForHello(20000)) return 2;
+  parent.CreatePixelMemory(1);
+  parent.Send(cmd::CreateBrowser(1, parent.Window(), "", 0, 0, 100, 100));
+  parent.Send(cmd::LoadUrl(1, testing_support::Narrow(args.at(3))));
+  if (!parent.WaitFor(NTF_LOAD_END, 60000, ForBrowser(1))) return 3;
   testing_support::WriteTextFile(args.at(2), std::to_string(parent.Program().Id()));
   Sleep(INFINITE);
   return 0;
@@ -116,7 +187,8 @@ TEST(HostStart, EndsWhenTheParentProcessEnds) {
     const std::wstring pidFile = install.Dir() + L"\\host.pid";
     ChildProcess parent;
     ASSERT_TRUE(parent.Start(testing_support::SelfPath(),
-                             {L"--child=parent_of_host", install.Exe(), install.CacheDir(), pidFile}));
+                             {L"--child=parent_of_host", install.Exe(), install.CacheDir(), pidFile,
+                              testing_support::Widen(testing_support::TestServer::Get().Url("/colors.html"))}));
     DWORD hostId = 0;
     for (int i = 0; i < 600 && hostId == 0 && parent.Running(); ++i) {
       const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(pidFile);

@@ -134,6 +134,7 @@ TEST(DevTools, TheSwitchOpensTheFrontEndOnThePageWithoutAnyPort) {
     portsRead = portsRead && listening.has_value();
     if (listening) ports.insert(ports.end(), listening->begin(), listening->end());
   };
+  ASSERT_NE(testing_support::WaitForEngineProcess(install.CacheDir()), 0);
   readPorts();
   ASSERT_TRUE(host.CreateBrowser(75, 0, 0, 400, 300));
   ASSERT_TRUE(host.Load(75, TestServer::Get().Url("/inspect.html")));

@@ -54,7 +54,8 @@ RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> ap
       connection_([this](const std::string& session, const std::string& method,
                          Json& params) { router_.Route(session, method, params); },
                   [this](bool expected) { OnEngineEnded(expected); }),
-      starter_(settings_, app, locale_, acceptLanguage_) {}
+      starter_(settings_, app, locale_, acceptLanguage_),
+      cookies_(std::make_unique<CookieJournal>(connection_, gate_, settings_.persist_session_cookies != 0)) {}
 
 RuntimeContext* RuntimeContext::Get() { return g_context; }
 
@@ -64,19 +65,42 @@ std::unique_ptr<RuntimeContext> RuntimeContext::Start(const CefSettings& setting
   SetThreadRunner(TID_IO, &context->io_);
   SetThreadRunner(TID_RENDERER, &context->renderer_);
   g_context = context.get();
-  if (!context->starter_.Prepare() || !context->StartEngine()) return nullptr;
-  const ProfileDir& profile = context->starter_.Profile();
-  context->cookies_ = std::make_unique<CookieJournal>(context->connection_, profile.temporary ? L"" : profile.windowsPath,
-                                                      settings.persist_session_cookies != 0);
-  context->cookies_->Restore();
-  context->engineUpAt_ = GetTickCount64();
+  if (!context->starter_.Prepare()) return nullptr;
+  context->startedAt_ = GetTickCount64();
+  context->StartEngineOffUi();
   return context;
 }
 
+void RuntimeContext::StartEngineOffUi() {
+  restarting_ = true;
+  if (restarter_.joinable()) restarter_.join();
+  restarter_ = std::thread([this] {
+    // Counted before the engine starts: its own end shuts the gate after.
+    const uint64_t shuts = gate_.Shuts();
+    const bool started = StartEngine();
+    if (started) {
+      TakeCookies();
+      gate_.Open(shuts);
+    }
+    PostToThread(TID_UI, [this, started] { OnEngineStarted(started); });
+  });
+}
+
 bool RuntimeContext::StartEngine() {
-  if (!starter_.Start(connection_, [this] { return ConfigureEngine(); }, shuttingDown_)) return false;
+  if (!starter_.Start(connection_, [this] { return ConfigureEngine(); })) return false;
   engineUp_ = true;
   return true;
+}
+
+void RuntimeContext::TakeCookies() {
+  if (journalRestored_) {
+    cookies_->PutBack();
+    return;
+  }
+  // The profile is known now: it may have turned out temporary.
+  const ProfileDir& profile = starter_.Profile();
+  cookies_->Restore(profile.temporary ? L"" : profile.windowsPath);
+  journalRestored_ = true;
 }
 
 bool RuntimeContext::ConfigureEngine() {
@@ -102,14 +126,13 @@ bool RuntimeContext::ConfigureEngine() {
 
 RuntimeContext::~RuntimeContext() {
   shuttingDown_ = true;
-  if (restarter_.joinable()) {
-    // An engine being started ends with its pipe, and the attempts stop.
-    connection_.CloseInput();
-    restarter_.join();
-  }
+  // An engine still being started ends with its pipe, and the attempts
+  // stop; one that is up is ended below.
+  starter_.Stop(connection_);
+  if (restarter_.joinable()) restarter_.join();
   if (engineUp_) {
     CloseBrowsers();
-    if (cookies_) cookies_->WriteNow();
+    cookies_->WriteNow();
     EndEngine();
   }
   io_.Stop();
@@ -138,37 +161,44 @@ void RuntimeContext::EndEngine() {
 
 void RuntimeContext::OnEngineEnded(bool expected) {
   if (expected || shuttingDown_ || !engineUp_.exchange(false)) return;
+  gate_.Shut();
   engineLost_ = true;
   PostToThread(TID_UI, [this] { RestartEngine(); });
 }
 
 void RuntimeContext::RestartEngine() {
+  // An engine that ends while it is being set up is replaced once its
+  // start is over (OnEngineStarted).
   if (shuttingDown_ || restarting_) return;
   lostAt_ = GetTickCount64();
   earlyEnds_ = lostAt_ - engineUpAt_ < kEarlyEndMs ? earlyEnds_ + 1 : 0;
   if (earlyEnds_ >= kMostEarlyEnds) GiveUp("the engines keep ending right after their start");
-  restarting_ = true;
   const auto browsers = browsers_.All();
   CEF_LOG(kWarning) << "starting a new engine for " << browsers.size() << " browsers";
   for (auto& browser : browsers) browser->OnEngineLost();
-  if (restarter_.joinable()) restarter_.join();
-  restarter_ = std::thread([this] {
-    const bool started = StartEngine();
-    PostToThread(TID_UI, [this, started] { OnEngineRestarted(started); });
-  });
+  StartEngineOffUi();
 }
 
-void RuntimeContext::OnEngineRestarted(bool started) {
+void RuntimeContext::OnEngineStarted(bool started) {
   restarter_.join();
   restarting_ = false;
   if (shuttingDown_) return;
-  if (!started) GiveUp("no new engine could be started");
-  engineLost_ = false;
+  const bool first = engineUpAt_ == 0;
+  if (!started) GiveUp(first ? "the engine could not be started" : "no new engine could be started");
   engineUpAt_ = GetTickCount64();
-  if (cookies_) cookies_->PutBack();
+  if (!engineUp_) {
+    // It has ended already; its loss was put off until now.
+    RestartEngine();
+    return;
+  }
+  engineLost_ = false;
   for (auto& browser : browsers_.All()) browser->Reattach();
-  CEF_LOG(kWarning) << "a new engine runs; its browsers have new pages " << GetTickCount64() - lostAt_
-                    << " ms after the old engine ended";
+  if (first) {
+    CEF_LOG(kInfo) << "the engine runs, " << engineUpAt_ - startedAt_ << " ms after CefInitialize";
+  } else {
+    CEF_LOG(kWarning) << "a new engine runs; its browsers have new pages " << engineUpAt_ - lostAt_
+                      << " ms after the old engine ended";
+  }
 }
 
 void RuntimeContext::GiveUp(const char* why) {

@@ -19,6 +19,9 @@ constexpr DWORD kCookieTimeoutMs = 10000;
 constexpr int64_t kRememberIntervalMs = 2000;
 // An engine that does not answer a flush in this time will not.
 constexpr int64_t kFlushTimeoutMs = 5000;
+// One that is not up this long after a flush was asked is stuck in its
+// start (whose attempts take far longer): a quit does not wait for them.
+constexpr int64_t kFlushStartWaitMs = 15000;
 constexpr wchar_t kJournalName[] = L"\\cef_cookies.dat";
 
 std::vector<unsigned char> ReadAll(const std::wstring& path) {
@@ -57,10 +60,11 @@ std::function<void()> CookieJournal::PendingFlush::Take() {
   return std::exchange(done_, nullptr);
 }
 
-CookieJournal::CookieJournal(DevToolsConnection& engine, const std::wstring& profileDir, bool keepSessionCookies)
-    : engine_(engine), path_(profileDir.empty() ? L"" : profileDir + kJournalName), keepSessionCookies_(keepSessionCookies) {}
+CookieJournal::CookieJournal(DevToolsConnection& engine, EngineGate& gate, bool keepSessionCookies)
+    : engine_(engine), gate_(gate), keepSessionCookies_(keepSessionCookies) {}
 
-void CookieJournal::Restore() {
+void CookieJournal::Restore(const std::wstring& profileDir) {
+  path_ = profileDir.empty() ? L"" : profileDir + kJournalName;
   RememberEvery(kRememberIntervalMs);
   if (path_.empty()) return;
   std::vector<unsigned char> sealed = ReadAll(path_);
@@ -111,41 +115,43 @@ void CookieJournal::RememberEvery(int64_t intervalMs) {
   PostToThread(
       TID_IO,
       [this, intervalMs] {
-        if (!engine_.Closed()) Remember();
+        if (gate_.IsOpen()) Remember();
         RememberEvery(intervalMs);
       },
       intervalMs);
 }
 
 void CookieJournal::Flush(std::function<void()> done) {
-  // The engine's answer or the deadline, whichever comes first, takes
-  // `done`. A flush that fails drops it unrun, which lets go of what it
-  // holds (the application's callback).
+  // The engine's answer or a deadline (counted from the engine being up,
+  // and from now), whichever comes first, takes `done`. A flush that fails
+  // drops it unrun, which lets go of what it holds (the application's
+  // callback).
   auto pending = std::make_shared<PendingFlush>(std::move(done));
-  engine_.Send("Storage.getCookies", {}, {}, [this, pending](const DevToolsReply& reply) {
-    std::function<void()> done = pending->Take();
-    if (!done) return;
-    if (!reply.ok) {
-      CEF_LOG(kWarning) << "the cookies could not be flushed (" << reply.error << ")";
-      return;
-    }
-    Json cookies = reply.result.value("cookies", Json::array());
-    {
-      std::lock_guard<Mutex> hold(lastSeen_->lock);
-      lastSeen_->cookies = cookies;
-    }
-    if (!PostToThread(TID_IO, [this, done, cookies] {
-          if (Write(cookies)) done();
-        })) {
-      CEF_LOG(kWarning) << "the cookie flush ended with the IO thread";
-    }
+  const auto giveUp = [pending] {
+    if (pending->Take()) CEF_LOG(kWarning) << "the engine did not answer the cookie flush; nothing was written";
+  };
+  PostToThread(TID_IO, giveUp, kFlushStartWaitMs);
+  gate_.Run([this, pending, giveUp] {
+    PostToThread(TID_IO, giveUp, kFlushTimeoutMs);
+    engine_.Send("Storage.getCookies", {}, {}, [this, pending](const DevToolsReply& reply) {
+      std::function<void()> done = pending->Take();
+      if (!done) return;
+      if (!reply.ok) {
+        CEF_LOG(kWarning) << "the cookies could not be flushed (" << reply.error << ")";
+        return;
+      }
+      Json cookies = reply.result.value("cookies", Json::array());
+      {
+        std::lock_guard<Mutex> hold(lastSeen_->lock);
+        lastSeen_->cookies = cookies;
+      }
+      if (!PostToThread(TID_IO, [this, done, cookies] {
+            if (Write(cookies)) done();
+          })) {
+        CEF_LOG(kWarning) << "the cookie flush ended with the IO thread";
+      }
+    });
   });
-  PostToThread(
-      TID_IO,
-      [pending] {
-        if (pending->Take()) CEF_LOG(kWarning) << "the engine did not answer the cookie flush; nothing was written";
-      },
-      kFlushTimeoutMs);
 }
 
 void CookieJournal::WriteNow() {

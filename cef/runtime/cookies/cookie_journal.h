@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/context/engine_gate.h"
 #include "runtime/engine/devtools_connection.h"
 #include "runtime/threads/mutex.h"
 
@@ -20,24 +21,28 @@ namespace cef_runtime {
 // It also keeps the cookies as the engine last had them (read every few
 // seconds, and after every change the application makes), so that the
 // store of an engine that ended unasked, session cookies and all, can be
-// put back into the next one.
+// put back into the next one. It looks only while `gate` is open: a new
+// engine's store is not taken for the old one's before PutBack.
 class CookieJournal {
  public:
-  CookieJournal(DevToolsConnection& engine, const std::wstring& profileDir, bool keepSessionCookies);
+  CookieJournal(DevToolsConnection& engine, EngineGate& gate, bool keepSessionCookies);
 
-  // On TID_UI at start, before any page exists; then the cookies are
-  // looked at every few seconds.
-  void Restore();
+  // Once, when the first engine is set up, before the gate opens: the
+  // journal of `profileDir` (none when empty) is read into the engine and
+  // kept there from now on; then the cookies are looked at every few
+  // seconds.
+  void Restore(const std::wstring& profileDir);
   // Any thread; `done` runs on TID_IO once the file is on disk. When the
-  // engine does not answer in a few seconds, or the file cannot be
-  // written, `done` is dropped without running.
+  // engine does not answer in a few seconds (counted from this call, also
+  // while the gate is shut), or the file cannot be written, `done` is
+  // dropped without running.
   void Flush(std::function<void()> done);
   // On TID_UI at shutdown, synchronously.
   void WriteNow();
   // Any thread: the engine's cookies are looked at now.
   void Remember();
-  // On TID_UI, when a new engine has replaced one that ended: its store
-  // becomes what the old one last held.
+  // When a new engine has replaced one that ended, before the gate opens:
+  // its store becomes what the old one last held.
   void PutBack();
 
  private:
@@ -65,7 +70,9 @@ class CookieJournal {
   void RememberEvery(int64_t intervalMs);
 
   DevToolsConnection& engine_;
-  const std::wstring path_;
+  EngineGate& gate_;
+  // Set by Restore, then only read (by work that passed the gate).
+  std::wstring path_;
   const bool keepSessionCookies_;
   const std::shared_ptr<LastSeen> lastSeen_ = std::make_shared<LastSeen>();
 };

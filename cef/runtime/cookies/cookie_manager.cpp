@@ -54,15 +54,22 @@ void RememberCookies() {
   if (RuntimeContext* context = RuntimeContext::Get()) context->Cookies().Remember();
 }
 
+// What the application asks of the store waits for an engine that is set
+// up, with the cookies it had restored, and runs in the order asked.
+void WhenStoreReady(std::function<void(RuntimeContext& context)> work) {
+  RuntimeContext* context = RuntimeContext::Get();
+  if (context) context->WhenEngineUp([context, work] { work(*context); });
+}
+
 // Runs `work` on TID_IO with the engine's cookies, or not at all when the
 // engine cannot give them.
 void WithAllCookies(std::function<void(Json cookies)> work) {
-  RuntimeContext* context = RuntimeContext::Get();
-  if (!context) return;
-  context->Engine().Send("Storage.getCookies", {}, {}, [work](const DevToolsReply& reply) {
-    if (!reply.ok) return;
-    Json cookies = reply.result.value("cookies", Json::array());
-    PostToThread(TID_IO, [work, cookies] { work(cookies); });
+  WhenStoreReady([work](RuntimeContext& context) {
+    context.Engine().Send("Storage.getCookies", {}, {}, [work](const DevToolsReply& reply) {
+      if (!reply.ok) return;
+      Json cookies = reply.result.value("cookies", Json::array());
+      PostToThread(TID_IO, [work, cookies] { work(cookies); });
+    });
   });
 }
 
@@ -125,15 +132,16 @@ class CookieManager : public CefCookieManager {
   bool SetCookie(const CefString& url, const CefCookie& cookie, CefRefPtr<CefSetCookieCallback> callback) override {
     const std::string address = url.ToString();
     const auto parsed = ParseCookieUrl(address);
-    RuntimeContext* context = RuntimeContext::Get();
-    if (!parsed || !context) return false;
-    context->Engine().Send("Storage.setCookies", {{"cookies", Json::array({ToEngineCookie(address, *parsed, cookie)})}},
-                           {}, [callback](const DevToolsReply& reply) {
-                             RememberCookies();
-                             if (!callback) return;
-                             const bool ok = reply.ok;
-                             PostToThread(TID_IO, [callback, ok] { callback->OnComplete(ok); });
-                           });
+    if (!parsed || !RuntimeContext::Get()) return false;
+    const Json params = {{"cookies", Json::array({ToEngineCookie(address, *parsed, cookie)})}};
+    WhenStoreReady([params, callback](RuntimeContext& context) {
+      context.Engine().Send("Storage.setCookies", params, {}, [callback](const DevToolsReply& reply) {
+        RememberCookies();
+        if (!callback) return;
+        const bool ok = reply.ok;
+        PostToThread(TID_IO, [callback, ok] { callback->OnComplete(ok); });
+      });
+    });
     return true;
   }
 
@@ -159,6 +167,7 @@ class CookieManager : public CefCookieManager {
   bool FlushStore(CefRefPtr<CefCompletionCallback> callback) override {
     RuntimeContext* context = RuntimeContext::Get();
     if (!context) return false;
+    // The journal waits for the store itself, within the flush's deadline.
     context->Cookies().Flush([callback] {
       if (callback) callback->OnComplete();
     });
@@ -184,7 +193,10 @@ class CookieManager : public CefCookieManager {
 
 CefRefPtr<CefCookieManager> CefCookieManager::GetGlobalManager(CefRefPtr<CefCompletionCallback> callback) {
   static CefRefPtr<CefCookieManager> manager = new cef_runtime::CookieManager();
-  // The store is ready as soon as the engine runs.
-  if (callback) cef_runtime::PostToThread(TID_IO, [callback] { callback->OnComplete(); });
+  // The store is ready once the engine runs with the saved cookies.
+  if (callback) {
+    cef_runtime::WhenStoreReady(
+        [callback](cef_runtime::RuntimeContext&) { cef_runtime::PostToThread(TID_IO, [callback] { callback->OnComplete(); }); });
+  }
   return manager;
 }

@@ -47,16 +47,45 @@ bool EngineStarter::Prepare() {
   return PrepareProfileDir(CefString(&settings_.cache_path).ToWString(), &profile_);
 }
 
-bool EngineStarter::Start(DevToolsConnection& connection, const std::function<bool()>& ready,
-                          const std::atomic<bool>& stop) {
-  for (int attempt = 1; attempt <= kAttempts && !stop; ++attempt) {
+bool EngineStarter::Start(DevToolsConnection& connection, const std::function<bool()>& ready) {
+  {
+    std::lock_guard<Mutex> hold(launchLock_);
+    if (stopped_) return false;
+    starting_ = true;
+  }
+  const bool started = Attempt(connection, ready);
+  std::lock_guard<Mutex> hold(launchLock_);
+  starting_ = false;
+  return started && !stopped_;
+}
+
+void EngineStarter::Stop(DevToolsConnection& connection) {
+  std::lock_guard<Mutex> hold(launchLock_);
+  stopped_ = true;
+  if (starting_) connection.CloseInput();
+}
+
+bool EngineStarter::Attempt(DevToolsConnection& connection, const std::function<bool()>& ready) {
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     if (attempt == kAttempts) UseTemporaryProfile("the engine did not start on it");
     if (!FreeProfileLock(profile_, kLockWaitMs)) UseTemporaryProfile("another engine is using it");
-    if (Launch(connection) && ready()) return true;
+    bool launched;
+    {
+      std::lock_guard<Mutex> hold(launchLock_);
+      if (stopped_) return false;
+      launched = Launch(connection);
+    }
+    if (launched && ready()) return true;
+    if (Stopped()) return false;
     CEF_LOG(kWarning) << "the engine did not come up (attempt " << attempt << " of " << kAttempts << ")";
     Sleep(kRetryPauseMs);
   }
   return false;
+}
+
+bool EngineStarter::Stopped() {
+  std::lock_guard<Mutex> hold(launchLock_);
+  return stopped_;
 }
 
 bool EngineStarter::Launch(DevToolsConnection& connection) {

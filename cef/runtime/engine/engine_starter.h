@@ -1,12 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <string>
 
 #include "include/cef_app.h"
 #include "runtime/context/profile_dir.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
@@ -26,12 +26,20 @@ class EngineStarter {
   // false when either fails.
   bool Prepare();
   // Any thread but the connection's reader. `ready` tells whether a
-  // connected engine answers and is set up; `stop` ends the attempts.
-  bool Start(DevToolsConnection& connection, const std::function<bool()>& ready, const std::atomic<bool>& stop);
+  // connected engine answers and is set up. False when none came up, or
+  // when Stop was called.
+  bool Start(DevToolsConnection& connection, const std::function<bool()>& ready);
+  // Any thread, once, at the end: ends the attempts of a Start that may be
+  // running on another thread, and the engine it is starting (its pipe is
+  // closed, so a `ready` waiting for it returns at once). An engine that
+  // is already up is left for its owner to end; no Start starts one after.
+  void Stop(DevToolsConnection& connection);
   const ProfileDir& Profile() const { return profile_; }
 
  private:
+  bool Attempt(DevToolsConnection& connection, const std::function<bool()>& ready);
   bool Launch(DevToolsConnection& connection);
+  bool Stopped();
   void UseTemporaryProfile(const char* why);
 
   const CefSettings& settings_;
@@ -41,6 +49,12 @@ class EngineStarter {
   CefRefPtr<CefCommandLine> extraSwitches_;
   std::wstring executable_;
   ProfileDir profile_;
+  // Held while an engine is launched and connected, so that Stop never
+  // comes between the two: the engine Stop ends is the last one.
+  Mutex launchLock_;
+  // Guarded by launchLock_: Stop was called; a Start runs.
+  bool stopped_ = false;
+  bool starting_ = false;
 };
 
 }  // namespace cef_runtime

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "include/cef_app.h"
+#include "include/cef_cookie.h"
 #include "runtime/context/runtime_context.h"
 #include "support/child_mode.h"
 #include "support/engine_session.h"
@@ -21,9 +23,21 @@ using testing_support::RunChildMode;
 using testing_support::SelfPath;
 using testing_support::TempDir;
 
+// Sets `ready` when it runs: the cookie store, and so the engine, is up.
+class StoreReady : public CefCompletionCallback {
+ public:
+  explicit StoreReady(std::atomic<bool>& ready) : ready_(ready) {}
+  void OnComplete() override { ready_ = true; }
+
+ private:
+  std::atomic<bool>& ready_;
+  IMPLEMENT_REFCOUNTING(StoreReady);
+};
+
 // Starts the layer with its log at INFO in args[1]. "no-engine": the engine
 // named is not there; "engine-ends": the engine closes by itself, unknown
-// to the layer; "shutdown": CefShutdown ends it.
+// to the layer; "shutdown": CefShutdown ends it. The engine starts after
+// CefInitialize has returned; both wait until it is up.
 TEST_CHILD_MODE(logged_run) {
   const std::wstring& mode = args.at(0);
   CefSettings settings = TestSettings();
@@ -33,6 +47,9 @@ TEST_CHILD_MODE(logged_run) {
   const bool started = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, new TestApp(), nullptr);
   if (mode == L"no-engine") return started ? 1 : 0;
   if (!started) return 2;
+  std::atomic<bool> ready{false};
+  CefCookieManager::GetGlobalManager(new StoreReady(ready));
+  if (!PumpUntil([&] { return ready.load(); }, 60000)) return 4;
   if (mode == L"engine-ends") {
     cef_runtime::DevToolsConnection& engine = cef_runtime::RuntimeContext::Get()->Engine();
     engine.Send("Browser.close", {});

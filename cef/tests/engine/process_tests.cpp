@@ -193,6 +193,41 @@ TEST_F(EngineEndTest, NoEngineProcessSurvivesAKilledHost) {
   EXPECT_TRUE(NoEngineLeft(mark)) << ProcessesMentioning(mark) << " engine processes left";
 }
 
+// CefInitialize on `profile` (args[0]), TID_UI's tasks for args[1] ms, and
+// CefShutdown, with the engine still starting or just up: writes how long
+// CefShutdown took and whether every engine process of the profile had
+// ended by then ("<ms> <left>").
+TEST_CHILD_MODE(shutdown_while_starting) {
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr)) {
+    return 2;
+  }
+  PumpFor(_wtoi(args.at(1).c_str()));
+  const ULONGLONG start = GetTickCount64();
+  CefShutdown();
+  const ULONGLONG took = GetTickCount64() - start;
+  // The engine has its pipe closed; it takes a moment to go.
+  PumpUntil([&] { return ProcessesMentioning(cef_runtime::UnixPathOf(args.at(0)).value_or("?")) == 0; }, 15000);
+  std::printf("%llu %d", took, ProcessesMentioning(cef_runtime::UnixPathOf(args.at(0)).value_or("?")));
+  return 0;
+}
+
+// CefInitialize returns before the engine is up; a CefShutdown at any
+// moment of its start ends it soon (not after the engine's long
+// deadlines) and leaves no engine process behind.
+TEST_F(EngineEndTest, CefShutdownWhileTheEngineStartsEndsItSoon) {
+  for (const wchar_t* pumpMs : {L"0", L"300", L"1000", L"2500"}) {
+    testing_support::TempDir profile;
+    auto child = RunChildMode(SelfPath(), L"shutdown_while_starting", {profile.path(), pumpMs}, 90000);
+    ASSERT_TRUE(child.finished) << testing_support::Narrow(pumpMs);
+    EXPECT_EQ(0u, child.exitCode) << testing_support::Narrow(pumpMs);
+    unsigned long long took = 0;
+    int left = -1;
+    ASSERT_EQ(2, std::sscanf(child.output.c_str(), "%llu %d", &took, &left)) << child.output;
+    EXPECT_LT(took, 20000u) << testing_support::Narrow(pumpMs);
+    EXPECT_EQ(0, left) << testing_support::Narrow(pumpMs);
+  }
+}
+
 // Starts the engine on `profile` (args[0]) with a browser on a page, kills
 // the engine from outside and at once asks for a second browser. Ends with
 // 0 when the first browser's client was told once, on TID_UI, that its

@@ -44,6 +44,13 @@ int EngineProcess(const std::wstring& windowsProfile) {
   return pid ? atoi(pid->c_str()) : 0;
 }
 
+int WaitForEngineProcess(const std::wstring& windowsProfile, DWORD timeoutMs) {
+  for (const ULONGLONG deadline = GetTickCount64() + timeoutMs;; Sleep(50)) {
+    if (const int pid = EngineProcess(windowsProfile)) return pid;
+    if (GetTickCount64() > deadline) return 0;
+  }
+}
+
 std::optional<std::vector<int>> ListeningPortsOfEngine(const std::wstring& windowsProfile) {
   const int root = EngineProcess(windowsProfile);
   if (root == 0) return std::nullopt;

@@ -19,6 +19,9 @@ std::optional<std::string> RunUnixShell(const std::string& script, DWORD timeout
 // The process id of the engine's browser process (not one of its helpers)
 // running on the profile folder `windowsProfile`; 0 when there is none.
 int EngineProcess(const std::wstring& windowsProfile);
+// The same, once there is one (the engine starts after CefInitialize has
+// returned); 0 when none came in `timeoutMs`.
+int WaitForEngineProcess(const std::wstring& windowsProfile, DWORD timeoutMs = 60000);
 // The TCP ports on which that process or any of its descendants listens
 // (read from the machine's socket table, /proc/net/tcp and tcp6); nothing
 // when there is no such process.
