@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "channel/channel_record.h"
@@ -113,9 +112,6 @@ class CMsgCenter : public CefBase {
   WaitingCommands m_waiting;
   // The record of the newest posted command when it is a mouse move.
   ChannelRecord* m_newestMove = nullptr;
-  // Main thread: waiting moves that a move of the same browser, posted right
-  // after them, replaces. They are freed when dispatched, and not run.
-  std::set<const ChannelRecord*> m_replacedMoves;
   // A CMD_QUIT is posted and not dispatched yet: a second one adds nothing.
   bool m_quitWaiting = false;
   // Commands dropped since the last one posted.

@@ -7,13 +7,6 @@
 // is there to run the command. Only blocks that this center posted are
 // taken: any process may post to the window. Which commands are posted
 // while others still wait is command_admission.h's.
-//
-// A mouse move that a move of the same browser follows directly, before the
-// main thread has run it, is not run: the page would only pass through it
-// on the way to the newer one (as CEF coalesces moves while the renderer is
-// behind), and each move run costs the main thread a keyboard-state read,
-// a round trip to the server under Wine. Anything in between, a click or
-// another browser's move, keeps it.
 
 #include <memory>
 #include <string>
@@ -126,11 +119,7 @@ void CMsgCenter::PostFromPayload(ULONG_PTR id, const InboundPayload& payload) {
     case CMD_INPUT_EVENT: {
       std::unique_ptr<ChannelRecord> record = payload.RecordCopy();
       ChannelRecord* move = record->code == WM_MOUSEMOVE ? record.get() : nullptr;
-      ChannelRecord* replaced =
-          move && m_newestMove && m_newestMove->browserId == move->browserId ? m_newestMove : nullptr;
-      if (!PostCommand(WM_CMD_INPUT_EVENT, WPARAM{id}, std::move(record))) break;
-      m_newestMove = move;
-      if (replaced) m_replacedMoves.insert(replaced);
+      if (PostCommand(WM_CMD_INPUT_EVENT, WPARAM{id}, std::move(record))) m_newestMove = move;
       break;
     }
     case CMD_MOVE_BROWSER: PostCommand(WM_CMD_MOVE_BROWSER, WPARAM{id}, payload.RecordCopy()); break;
@@ -193,9 +182,7 @@ LRESULT CMsgCenter::DispatchCommand(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CMD_MOVE_BROWSER:
     case WM_CMD_RELOAD:
     case WM_CMD_SCRIPT_CALLBACK:
-      if (std::unique_ptr<ChannelRecord> record = Claim<ChannelRecord>(lBlock)) {
-        if (m_replacedMoves.erase(record.get()) == 0) RunRecordCommand(message, *record);
-      }
+      if (std::unique_ptr<ChannelRecord> record = Claim<ChannelRecord>(lBlock)) RunRecordCommand(message, *record);
       break;
     case WM_CMD_QUIT:
       m_quitWaiting = false;

@@ -19,11 +19,6 @@ using namespace test_parent;
 
 namespace {
 
-ExpectedCall Move(int id, int wParam, int x, int y) {
-  return ExpectedCall{L"HandleInputMessage", {std::to_wstring(id), L"512", std::to_wstring(wParam),
-                                              std::to_wstring(MAKELPARAM(x, y))}};
-}
-
 class CenterBacklog : public CenterHere {
  protected:
   void SetUp() override {
@@ -85,26 +80,13 @@ TEST_F(CenterBacklog, PastTheSoftBoundMovesOfOneBrowserMergeIntoTheNewestWaiting
   Send(cmd::InputEvent(5, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2)));
   Pump();
   const std::vector<ManagerCall> input(calls_.begin() + kRecordsInSoftBound, calls_.end());
-  EXPECT_TRUE(CallsAre(input, {Move(5, 0, 499, 7),
+  const auto move = [](int id, int wParam, int x, int y) {
+    return ExpectedCall{L"HandleInputMessage", {std::to_wstring(id), L"512", std::to_wstring(wParam),
+                                                std::to_wstring(MAKELPARAM(x, y))}};
+  };
+  EXPECT_TRUE(CallsAre(input, {move(5, 0, 499, 7),
                                {L"HandleInputMessage", {L"5", L"513", L"1", std::to_wstring(MAKELPARAM(499, 7))}},
-                               Move(5, MK_LBUTTON, 99, 8), Move(6, 0, 1, 1), Move(5, 0, 2, 2)}));
-}
-
-// Below the bounds every move is posted, but a waiting move that the same
-// browser's next move directly follows is not run (its record is still
-// freed): of a run of moves the newest is, and anything in between, a click
-// or another browser's move, keeps the move before it.
-TEST_F(CenterBacklog, AWaitingMoveThatTheSameBrowsersNextMoveFollowsIsNotRun) {
-  for (int x = 0; x < 50; ++x) Send(cmd::InputEvent(5, WM_MOUSEMOVE, 0, MAKELPARAM(x, 7)));
-  Send(cmd::InputEvent(5, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(49, 7)));
-  Send(cmd::InputEvent(5, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1, 8)));
-  Send(cmd::InputEvent(6, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1)));
-  Send(cmd::InputEvent(5, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2)));
-  Send(cmd::InputEvent(5, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3)));
-  Pump();
-  EXPECT_TRUE(CallsAre(calls_, {Move(5, 0, 49, 7),
-                                {L"HandleInputMessage", {L"5", L"513", L"1", std::to_wstring(MAKELPARAM(49, 7))}},
-                                Move(5, MK_LBUTTON, 1, 8), Move(6, 0, 1, 1), Move(5, 0, 3, 3)}));
+                               move(5, MK_LBUTTON, 99, 8), move(6, 0, 1, 1), move(5, 0, 2, 2)}));
 }
 
 // Past the hard bound only loads, creations and quits are taken; a second
