@@ -62,7 +62,7 @@ void TestParent::Park() {
 }
 
 void TestParent::SetObserver(Observer observer) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<std::recursive_mutex> lock(m_observerLock);
   m_observer = std::move(observer);
 }
 
@@ -214,13 +214,14 @@ void TestParent::Record(WPARAM wParam, const COPYDATASTRUCT& data) {
     received.bytes.assign(bytes, bytes + data.cbData);
   }
   received.wParam = wParam;
-  Observer observer;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     received.sequence = ++m_sequence;
-    observer = m_observer;
   }
-  if (observer) observer(received);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_observerLock);
+    if (m_observer) m_observer(received);
+  }
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.push_back(std::move(received));

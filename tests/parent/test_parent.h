@@ -57,7 +57,8 @@ class TestParent {
   void ResumePumping();
   // Called for every WM_COPYDATA from now on, on the window's thread before
   // its sender is answered, so that it sees the pixel memory as the
-  // notification found it. An empty one ends the calls.
+  // notification found it. An empty one ends the calls: it returns once a
+  // call in progress has returned, so that what the observer used may go.
   void SetObserver(Observer observer);
 
   // Starts `exe` with WindowArgument() followed by `args`.
@@ -121,7 +122,10 @@ class TestParent {
   std::vector<bool> m_receivedTaken;
   std::vector<Posted> m_posted;
   std::vector<bool> m_postedTaken;
-  Observer m_observer;
+  // Held by the window's thread while it calls the observer (recursive: the
+  // observer may send to the host, whose answer comes in on that thread).
+  std::recursive_mutex m_observerLock;
+  Observer m_observer;  // guarded by m_observerLock
 };
 
 // A match for WaitFor: the records of browser `browserId`.
