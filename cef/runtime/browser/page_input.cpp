@@ -14,6 +14,8 @@ namespace {
 // The engine's button names and bits, by cef_mouse_button_type_t.
 const char* const kButtonNames[] = {"left", "middle", "right"};
 constexpr int kButtonBits[] = {1, 4, 2};
+// The longest a move is held back for an earlier input event's reply.
+constexpr int64_t kMostHeldMs = 100;
 
 // The engine's name of the first button held, by its bits.
 const char* ButtonName(int buttons) {
@@ -135,10 +137,22 @@ void PageInput::Move(const CefMouseEvent& event, bool mouseLeave) {
   lastY_ = event.y;
   const MoveEvent move{event.x, event.y, event.modifiers, buttons};
   if (inputAwaitingReply_ > 0) {
-    heldMove_ = move;
+    HoldMove(move);
   } else {
     SendMove(move);
   }
+}
+
+void PageInput::HoldMove(const MoveEvent& move) {
+  heldMove_ = move;
+  if (heldMoveDeadline_) return;
+  heldMoveDeadline_ = true;
+  CefRefPtr<BrowserImpl> browser = browser_;
+  PostToThread(TID_UI, [browser] {
+    PageInput& input = browser->Input();
+    input.heldMoveDeadline_ = false;
+    input.SendHeldMove();
+  }, kMostHeldMs);
 }
 
 void PageInput::SendMove(const MoveEvent& move) {

@@ -65,6 +65,10 @@ class PageInput {
   // reply has come.
   void SendInput(const char* method, Json params, std::function<void()> onAnswered = {});
   void OnInputAnswered();
+  // Holds `move` for the replies, but never longer than kMostHeldMs: the
+  // page must see where the mouse came to rest even when a reply is slow
+  // to come or never comes (a page busy in script answers nothing).
+  void HoldMove(const MoveEvent& move);
   int Buttons(uint32_t modifiers) const;
 
   BrowserImpl* const browser_;
@@ -77,6 +81,8 @@ class PageInput {
   // newest move held until they have.
   int inputAwaitingReply_ = 0;
   std::optional<MoveEvent> heldMove_;
+  // TID_UI only: a task that sends the held move if no reply has by then.
+  bool heldMoveDeadline_ = false;
   std::atomic<cef_mouse_button_type_t> lastPressButton_{MBT_LEFT};
   std::atomic<uint32_t> lastPressModifiers_{0};
 };
