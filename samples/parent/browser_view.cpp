@@ -1,6 +1,6 @@
 #include "samples/parent/browser_view.h"
 
-#include "channel/channel_record.h"
+#include "samples/parent/host_channel.h"
 #include "samples/parent/over_white.h"
 
 BrowserView::BrowserView(int32_t id) : m_id(id) {
