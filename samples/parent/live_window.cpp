@@ -130,10 +130,12 @@ LRESULT CALLBACK LiveWindow::Procedure(HWND window, UINT message, WPARAM wParam,
 }
 
 LRESULT LiveWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const BrowserView* driven = m_input.Active();
   if (m_input.Forward(m_window, message, wParam, lParam)) {
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
       ShowTitle();
-      ShowDriven();
+      // What is being typed into the bar stays while the same browser is clicked.
+      if (m_input.Active() != driven) ShowDriven();
     }
     return 0;
   }
