@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
 #include "samples/parent/window_layout.h"
 #include "support/test_server.h"
 #include "tests/host/host_install.h"
@@ -287,6 +290,31 @@ TEST_F(LiveParent, TheCaptionKeepsThePagesTitleWhileTheDeveloperToolsAreOpen) {
   PostMessageW(tools, WM_CLOSE, 0, 0);
   Click(100, 80);
   EXPECT_TRUE(WaitForCaption("clicks 1 ")) << Caption(m_window);
+}
+
+// The snapshot mode's PNG shows what the live window shows: the page's
+// premultiplied pixels over white, opaque.
+TEST(ParentSnapshot, ThePngShowsThePageOverWhite) {
+  HostInstall install;
+  const std::wstring png = install.Dir() + L"\\snapshot.png";
+  test_parent::ChildProcess sample;
+  ASSERT_TRUE(sample.Start(BuiltSample(), {L"--host=" + install.Exe(), L"--size=200x100", L"--out=" + png,
+                                           Wide(TestServer::Get().Url("/half-red.html"))}));
+  ASSERT_EQ(sample.WaitForExit(120000), std::optional<DWORD>(0));
+  const std::string path(png.begin(), png.end());
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(200, width);
+  EXPECT_EQ(100, height);
+  EXPECT_EQ(3, channels) << "an opaque image";
+  const auto at = [&](int x, int y) {
+    const stbi_uc* p = pixels + (static_cast<size_t>(y) * width + x) * 4;
+    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+  };
+  EXPECT_TRUE(NearColour(at(150, 70), 0xFF8080, 4)) << std::hex << at(150, 70);  // half red over white
+  EXPECT_TRUE(NearColour(at(20, 20), 0x000000, 4)) << std::hex << at(20, 20);
+  stbi_image_free(pixels);
 }
 
 TEST_F(LiveParent, ClosingTheWindowQuitsTheHost) {
