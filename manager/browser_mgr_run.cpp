@@ -9,6 +9,7 @@
 #include "include/cef_app.h"
 #include "include/cef_sandbox_win.h"
 #include "manager/browser_mgr_impl.h"
+#include "utils/engine_settings.h"
 #include "utils/log.h"
 #include "utils/module_path.h"
 
@@ -89,6 +90,11 @@ int32_t CBrowserMgrImpl::Run(HINSTANCE instance) {
   CefString(&settings.accept_language_list) = language;
   settings.persist_session_cookies = 1;
   settings.windowless_rendering_enabled = 1;
+  // The engine an installer put beside the host, when BrowserHost.ini
+  // names it: the layer's field for the executable its browser processes
+  // run in.
+  CefString(&settings.browser_subprocess_path) =
+      EnginePathSetting(utils::PathBesideExecutable(L"BrowserHost.ini"));
   TakeEngineLog(settings);
   // Without its engine the host could show nothing: it ends before the
   // parent hears from it (engine.log says why when the log is on).

@@ -1,17 +1,7 @@
 #include "samples/parent/browser_view.h"
 
-#include "channel/channel_record.h"
-
-namespace {
-
-// A premultiplied pixel over white: the page's transparent parts show
-// white, as in a browser window.
-uint32_t OverWhite(uint32_t pixel) {
-  const uint32_t uncovered = 255 - (pixel >> 24);
-  return (pixel & 0x00FFFFFF) + uncovered * 0x010101;
-}
-
-}  // namespace
+#include "samples/parent/host_channel.h"
+#include "samples/parent/over_white.h"
 
 BrowserView::BrowserView(int32_t id) : m_id(id) {
   const std::wstring name = std::wstring(kPixelMemoryPrefix) + std::to_wstring(id);

@@ -39,6 +39,9 @@ class BrowserView {
   // page title of NTF_TITLE_CHANGED.
   int cursorType = 0;
   std::wstring title;
+  // The URL the parent last loaded in it (UTF-8): the channel tells of no
+  // other address change.
+  std::string url;
 
  private:
   void Compose();

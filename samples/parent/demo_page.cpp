@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "samples/parent/text_codec.h"
+#include "samples/parent/host_channel.h"
 
 std::string DemoPageUrl() {
   HRSRC resource = FindResourceW(nullptr, L"DEMO_PAGE", MAKEINTRESOURCEW(10) /* RT_RCDATA */);

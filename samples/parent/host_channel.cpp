@@ -1,9 +1,9 @@
-#include "samples/parent/host_channel.h"
+#include "host_channel.h"
+
+#include <wincrypt.h>
 
 #include <cstring>
 #include <memory>
-
-#include "samples/parent/text_codec.h"
 
 namespace {
 
@@ -27,6 +27,17 @@ void SetText(ChannelRecord& record, const std::string& text, size_t max) {
 }
 
 }  // namespace
+
+std::string Base64(const void* data, size_t size) {
+  DWORD length = 0;
+  const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
+  const auto* bytes = static_cast<const BYTE*>(data);
+  CryptBinaryToStringA(bytes, static_cast<DWORD>(size), flags, nullptr, &length);
+  std::string text(length, '\0');
+  CryptBinaryToStringA(bytes, static_cast<DWORD>(size), flags, text.data(), &length);
+  text.resize(length);
+  return text;
+}
 
 HostChannel::~HostChannel() {
   if (m_process) CloseHandle(m_process);

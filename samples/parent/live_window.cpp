@@ -16,6 +16,8 @@ constexpr UINT kRunLaterMessage = WM_APP + 1;
 constexpr UINT kEnterMessage = WM_APP + 2;  // wParam: the text box's id
 constexpr DWORD kHostEndMs = 15000;         // for the host to end after CMD_QUIT
 
+constexpr size_t kShownDataUrl = 40;  // characters of a data: URL in the address bar
+
 // NTF_TITLE_CHANGED also carries the page's first icon URL (empty when it
 // has none); the caption shows only titles.
 bool IsIconText(const std::string& text) {
@@ -26,6 +28,18 @@ bool IsIconText(const std::string& text) {
          (ending == ".ico" || ending == ".png" || ending == ".svg" || ending == ".gif");
 }
 
+// The developer tools report their own title ("DevTools" while their
+// front end loads, then "DevTools - <page>") under their page's id; the
+// caption keeps the page's.
+bool IsDevToolsTitle(const std::string& text) { return text == "DevTools" || text.starts_with("DevTools - "); }
+
+// A URL as the address bar shows it: a long data: URL (the demo page) cut.
+std::wstring ShownUrl(const std::string& url) {
+  const std::wstring wide = FromUtf8(url);
+  if (!url.starts_with("data:") || wide.size() <= kShownDataUrl + 20) return wide;
+  return wide.substr(0, kShownDataUrl) + L"\u2026";
+}
+
 // What is typed into the address bar, as a URL: "example.com" or
 // "127.0.0.1:8080/page" is taken as http.
 std::string TypedUrl(const std::string& text) {
@@ -34,11 +48,11 @@ std::string TypedUrl(const std::string& text) {
   return hasScheme ? text : "http://" + text;
 }
 
-HWND CreateButton(HWND parent, const wchar_t* text, int id) {
-  HWND button = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  return button;
+HWND CreateControl(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id) {
+  HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  return control;
 }
 
 }  // namespace
@@ -98,10 +112,10 @@ bool LiveWindow::Create() {
 }
 
 void LiveWindow::CreateControls() {
+  m_driven = CreateControl(m_window, L"STATIC", L"", 0, layout::kDrivenId);
   m_address = CreateEnterEdit(m_window, layout::kAddressId, kEnterMessage);
-  m_secondBrowser = CreateButton(m_window, L"Second browser", layout::kSecondBrowserId);
+  m_secondBrowser = CreateControl(m_window, L"BUTTON", L"Second browser", BS_PUSHBUTTON, layout::kSecondBrowserId);
   m_pane.Create(m_window, kEnterMessage);
-  if (!m_firstUrl.starts_with("data:")) SetWindowTextW(m_address, FromUtf8(m_firstUrl).c_str());
 }
 
 LRESULT CALLBACK LiveWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -116,8 +130,13 @@ LRESULT CALLBACK LiveWindow::Procedure(HWND window, UINT message, WPARAM wParam,
 }
 
 LRESULT LiveWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const BrowserView* driven = m_input.Active();
   if (m_input.Forward(m_window, message, wParam, lParam)) {
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) ShowTitle();
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+      ShowTitle();
+      // What is being typed into the bar stays while the same browser is clicked.
+      if (m_input.Active() != driven) ShowDriven();
+    }
     return 0;
   }
   switch (message) {
@@ -176,21 +195,21 @@ void LiveWindow::OnNotification(ULONG_PTR id, const ChannelRecord& record) {
   if (!view) return;
   const int32_t browserId = view->Id();
   switch (id) {
-    case NTF_BROWSER_CREATED: Later([this, browserId] { m_channel.LoadUrl(browserId, m_urls[browserId - 1]); }); break;
+    case NTF_BROWSER_CREATED: Later([this, view] { Load(*view, m_urls[view->Id() - 1]); }); break;
     case NTF_FRAME_PAINTED: view->OnFramePainted(); break;
     case NTF_CURSOR_CHANGED:
       view->cursorType = record.param1;
       SetPageCursor();
       break;
     case NTF_TITLE_CHANGED:
-      if (IsIconText(record.text)) break;
+      if (IsIconText(record.text) || IsDevToolsTitle(record.text)) break;
       view->title = FromAnsi(record.text);
       ShowTitle();
       break;
     case NTF_SCRIPT_CALL: m_pane.AddCall(browserId, record.text); break;
     case NTF_POPUP_REQUESTED: {  // opened in the same browser
       const std::string url = Utf8(FromAnsi(record.text));
-      Later([this, browserId, url] { m_channel.LoadUrl(browserId, url); });
+      Later([this, view, url] { Load(*view, url); });
       break;
     }
   }
@@ -211,11 +230,22 @@ void LiveWindow::OpenBrowser(const std::string& url) {
     m_channel.CreateBrowser(browserId, view.View());
     view.requested = true;
   }
-  if (!m_input.Active()) m_input.Activate(m_window, &view);
+  if (!m_input.Active()) {
+    m_input.Activate(m_window, &view);
+    ShowDriven();
+  }
+}
+
+void LiveWindow::Load(BrowserView& view, const std::string& url) {
+  m_channel.LoadUrl(view.Id(), url);
+  view.url = url;
+  if (&view == m_input.Active()) ShowDriven();
 }
 
 // Places the controls and the browsers; a browser whose view changed is
-// moved (a new width is a new stride of its pixel memory).
+// moved (a new width is a new stride of its pixel memory). Everything is
+// drawn again after: a moved control keeps the pixels it was moved with,
+// and quick resizes left a piece of the button over the pane's label.
 void LiveWindow::Layout() {
   RECT client;
   GetClientRect(m_window, &client);
@@ -223,6 +253,7 @@ void LiveWindow::Layout() {
   const auto place = [](HWND control, const RECT& r) {
     MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
   };
+  place(m_driven, layout::DrivenLabel(width));
   place(m_address, layout::AddressBar(width));
   place(m_secondBrowser, layout::SecondBrowserButton(width));
   m_pane.Place(layout::Pane(width, height));
@@ -231,8 +262,8 @@ void LiveWindow::Layout() {
   for (size_t i = 0; i < m_views.size(); ++i) {
     if (!m_views[i]->Place(views[i])) continue;
     if (m_views[i]->requested) m_channel.MoveBrowser(m_views[i]->Id(), views[i]);
-    InvalidateRect(m_window, nullptr, FALSE);
   }
+  RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void LiveWindow::Paint() {
@@ -268,12 +299,21 @@ void LiveWindow::ShowTitle() {
   SetWindowTextW(m_window, caption.c_str());
 }
 
+void LiveWindow::ShowDriven() {
+  const BrowserView* view = m_input.Active();
+  if (!view) return;
+  SetWindowTextW(m_driven, (L"Browser " + std::to_wstring(view->Id()) + L":").c_str());
+  SetWindowTextW(m_address, ShownUrl(view->url).c_str());
+}
+
+// Enter on the bar as it is shown loads the whole URL again (a cut data:
+// URL included).
 void LiveWindow::LoadTypedAddress() {
   std::wstring text(GetWindowTextLengthW(m_address) + 1, L'\0');
   text.resize(GetWindowTextW(m_address, text.data(), static_cast<int>(text.size())));
   BrowserView* view = m_input.Active();
   if (text.empty() || !view) return;
-  m_channel.LoadUrl(view->Id(), TypedUrl(Utf8(text)));
+  Load(*view, text == ShownUrl(view->url) ? view->url : TypedUrl(Utf8(text)));
   SetFocus(m_window);  // and on to the page
 }
 

@@ -18,7 +18,8 @@
 // as they come, forwards its input to them, follows its own size, shows
 // the page's cursor and title, loads what is typed into its address bar,
 // opens a second browser beside the first and lists the pages' script
-// calls with a box to answer them. Closing it quits the host. Everything
+// calls with a box to answer them. The address bar shows the URL the
+// window last loaded in the browser it drives (its label names which). Closing it quits the host. Everything
 // here runs on the thread that made the window.
 class LiveWindow {
  public:
@@ -37,10 +38,13 @@ class LiveWindow {
   // Runs `command` once the host's WM_COPYDATA has returned.
   void Later(std::function<void()> command);
   void OpenBrowser(const std::string& url);
+  void Load(BrowserView& view, const std::string& url);
   void Layout();
   void Paint();
   bool SetPageCursor();
   void ShowTitle();
+  // The active browser's number and URL, beside and in the address bar.
+  void ShowDriven();
   void LoadTypedAddress();
   void SendAnswer();
   void Close();
@@ -50,6 +54,7 @@ class LiveWindow {
   const std::string m_firstUrl;
   HWND m_window = nullptr;
   HWND m_address = nullptr;
+  HWND m_driven = nullptr;  // the label that names the browser the bar drives
   HWND m_secondBrowser = nullptr;  // the button
   BridgePane m_pane;
   HostChannel m_channel;

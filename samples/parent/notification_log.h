@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "channel/channel_record.h"
+#include "samples/parent/host_channel.h"
 
 // Prints one notification as one line on the standard output.
 void PrintNotification(ULONG_PTR id, const ChannelRecord& record);

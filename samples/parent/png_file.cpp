@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+
+#include "samples/parent/over_white.h"
 
 namespace {
 
@@ -17,10 +20,18 @@ void AppendToVector(void* context, void* data, int size) {
 }  // namespace
 
 bool WritePng(const std::wstring& path, const uint8_t* bgra, int width, int height) {
-  std::vector<uint8_t> rgba(bgra, bgra + static_cast<size_t>(width) * height * 4);
-  for (size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+  const size_t pixels = static_cast<size_t>(width) * height;
+  std::vector<uint8_t> rgb(pixels * 3);
+  for (size_t i = 0; i < pixels; ++i) {
+    uint32_t pixel;
+    memcpy(&pixel, bgra + i * 4, 4);
+    const uint32_t shown = OverWhite(pixel);
+    rgb[i * 3] = static_cast<uint8_t>(shown >> 16);
+    rgb[i * 3 + 1] = static_cast<uint8_t>(shown >> 8);
+    rgb[i * 3 + 2] = static_cast<uint8_t>(shown);
+  }
   std::vector<uint8_t> png;
-  if (!stbi_write_png_to_func(AppendToVector, &png, width, height, 4, rgba.data(), width * 4)) return false;
+  if (!stbi_write_png_to_func(AppendToVector, &png, width, height, 3, rgb.data(), width * 3)) return false;
 
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -1,18 +1,6 @@
 #include "samples/parent/text_codec.h"
 
 #include <windows.h>
-#include <wincrypt.h>
-
-std::string Base64(const void* data, size_t size) {
-  DWORD length = 0;
-  const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
-  const auto* bytes = static_cast<const BYTE*>(data);
-  CryptBinaryToStringA(bytes, static_cast<DWORD>(size), flags, nullptr, &length);
-  std::string text(length, '\0');
-  CryptBinaryToStringA(bytes, static_cast<DWORD>(size), flags, text.data(), &length);
-  text.resize(length);
-  return text;
-}
 
 std::string Utf8(const std::wstring& text) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);

@@ -6,6 +6,7 @@ namespace window_layout {
 namespace {
 
 constexpr int kButtonWidth = 130;
+constexpr int kLabelWidth = 64;
 constexpr int kMargin = 6;
 
 int BrowsersWidth(int width) { return std::max(0, width - kPaneWidth); }
@@ -25,9 +26,12 @@ std::vector<RECT> BrowserViews(int width, int height, int count) {
   return views;
 }
 
+RECT DrivenLabel(int) { return RECT{kMargin, kMargin + 4, kMargin + kLabelWidth, kBarHeight - kMargin}; }
+
 RECT AddressBar(int width) {
-  const int right = std::max(kMargin, BrowsersWidth(width) - kButtonWidth - 2 * kMargin);
-  return RECT{kMargin, kMargin, right, kBarHeight - kMargin};
+  const int left = kMargin + kLabelWidth;
+  const int right = std::max(left, BrowsersWidth(width) - kButtonWidth - 2 * kMargin);
+  return RECT{left, kMargin, right, kBarHeight - kMargin};
 }
 
 RECT SecondBrowserButton(int width) {

@@ -20,9 +20,11 @@ inline constexpr int kAddressId = 101;
 inline constexpr int kSecondBrowserId = 102;
 inline constexpr int kCallListId = 103;
 inline constexpr int kAnswerId = 104;
+inline constexpr int kDrivenId = 105;  // "Browser 1:", left of the address bar
 
 // The views of `count` browsers in a client area of `width` x `height`.
 std::vector<RECT> BrowserViews(int width, int height, int count);
+RECT DrivenLabel(int width);
 RECT AddressBar(int width);
 RECT SecondBrowserButton(int width);
 RECT Pane(int width, int height);

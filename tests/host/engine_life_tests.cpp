@@ -216,4 +216,26 @@ TEST(EngineLife, AStoppedEngineDoesNotHoldUpTheQuit) {
   SignalEngine(install.CacheDir(), "KILL");
 }
 
+// BrowserHost.ini's [Engine] Path is the engine the host starts; one that
+// is not there is a warning, and the usual engine is started instead.
+TEST(EngineLife, TheEngineThatBrowserHostIniNamesIsStarted) {
+  {
+    HostInstall install("[Engine]\r\nPath=/bin/true\r\n");
+    TestParent parent;
+    ASSERT_TRUE(parent.Launch(install.Exe(), {L"--cache=" + install.CacheDir()}));
+    EXPECT_EQ(parent.Program().WaitForExit(120000), std::optional<DWORD>(3));
+    EXPECT_NE(install.EngineLogText().find(")] the engine did not come up (attempt 3 of 3)\n"), std::string::npos)
+        << install.EngineLogText();
+  }
+  HostInstall install("[Engine]\r\nPath=/nonexistent/engine\r\n");
+  HostSession host(install);
+  ASSERT_TRUE(host.Started());
+  ShowColours(host, 49);
+  EXPECT_EQ(host.Quit(30000), std::optional<DWORD>(0));
+  EXPECT_NE(install.EngineLogText().find(
+                ")] browser_subprocess_path names /nonexistent/engine, which does not exist; the search goes on\n"),
+            std::string::npos)
+      << install.EngineLogText();
+}
+
 }  // namespace

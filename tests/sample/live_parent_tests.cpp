@@ -9,6 +9,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 #include "samples/parent/window_layout.h"
 #include "support/test_server.h"
@@ -81,6 +85,28 @@ std::string Caption(HWND window) {
   return text;
 }
 
+// The text of a control of the sample's window (asked of the control:
+// GetWindowText reads only the name of another process's window).
+std::string ControlText(HWND window, int id) {
+  char text[512] = "";
+  SendMessageA(GetDlgItem(window, id), WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The pixels of the client area's top right corner: the button, the
+// pane's label and what lies between, as 0x00RRGGBB rows.
+std::vector<uint32_t> TopRight(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  const RECT button = layout::SecondBrowserButton(client.right);
+  const ScreenCapture capture(window);
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < layout::kBarHeight + 30; ++y) {
+    for (int x = button.left; x < client.right; ++x) pixels.push_back(capture.At(x, y));
+  }
+  return pixels;
+}
+
 // Browser `index` of `count` in the sample's window now.
 RECT ViewOf(HWND window, int index = 0, int count = 1) {
   RECT client;
@@ -132,8 +158,11 @@ class LiveParent : public ::testing::Test {
 };
 
 TEST_F(LiveParent, ShowsThePageAndTakesAPersonsInput) {
-  // The page, its title in the caption, its pixels on the display.
+  // The page, its title in the caption, its pixels on the display; the
+  // address bar shows what the sample loaded, in the browser it names.
   ASSERT_TRUE(WaitForCaption("clicks 0 text= wheels 0 size 600x400")) << Caption(m_window);
+  EXPECT_EQ(TestServer::Get().Url("/live-parent.html"), ControlText(m_window, layout::kAddressId));
+  EXPECT_EQ("Browser 1:", ControlText(m_window, layout::kDrivenId));
   EXPECT_TRUE(WaitForColour(500, 300, 0x000080));
   EXPECT_TRUE(WaitForColour(100, 80, 0x808080));
 
@@ -179,10 +208,13 @@ TEST_F(LiveParent, ASecondBrowserBesideTheFirstTakesItsOwnClicks) {
   EXPECT_TRUE(WaitForColour(first.right - first.left - 20, first.bottom - first.top - 20, 0xFF00FF, 0, 2));
   EXPECT_TRUE(WaitForColour(100, 80, 0x808080, 1, 2));
 
-  // A click in the second goes to the second alone, at its own origin.
+  // A click in the second goes to the second alone, at its own origin;
+  // the address bar now drives the second.
   Click(100, 80, 1, 2);
   EXPECT_TRUE(WaitForColour(100, 80, 0x00FF00, 1, 2));
   EXPECT_TRUE(WaitForCaption("clicks 1 ")) << Caption(m_window);
+  EXPECT_EQ("Browser 2:", ControlText(m_window, layout::kDrivenId));
+  EXPECT_EQ(TestServer::Get().Url("/live-parent.html"), ControlText(m_window, layout::kAddressId));
   EXPECT_TRUE(NearColour(ScreenCapture(m_window).At(first.left + 100, first.top + 80), 0x808080));
 }
 
@@ -216,6 +248,73 @@ TEST_F(LiveParent, AnswersScriptCallsAndLoadsTypedAddresses) {
   SendMessageA(bar, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(address.c_str()));
   Key(bar, VK_RETURN);
   EXPECT_TRUE(WaitForCaption("ready - ")) << Caption(m_window);
+  EXPECT_EQ("http://" + address, ControlText(m_window, layout::kAddressId));
+}
+
+// Quick resizes, as a person drags the window's corner: what is drawn
+// around the browsers is what a full redraw draws.
+TEST_F(LiveParent, QuickResizesLeaveNothingBehind) {
+  ASSERT_TRUE(WaitForCaption("clicks 0")) << Caption(m_window);
+  RECT frame;
+  GetWindowRect(m_window, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  for (int i = 0; i < 10; ++i) {
+    const int change = i % 2 ? 170 - 15 * i : -(150 - 10 * i);
+    SetWindowPos(m_window, nullptr, 0, 0, width + change, height, SWP_NOMOVE | SWP_NOZORDER);
+  }
+  SetWindowPos(m_window, nullptr, 0, 0, width - 90, height, SWP_NOMOVE | SWP_NOZORDER);
+  Sleep(1000);
+  const std::vector<uint32_t> after = TopRight(m_window);
+  RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(1000);
+  const std::vector<uint32_t> redrawn = TopRight(m_window);
+  ASSERT_EQ(after.size(), redrawn.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < after.size(); ++i) differing += NearColour(after[i], redrawn[i], 8) ? 0 : 1;
+  EXPECT_EQ(0u, differing) << "of " << after.size() << " pixels";
+}
+
+// The developer tools' browser reports its title under the page's id: the
+// caption keeps the page's, during the tools and after.
+TEST_F(LiveParent, TheCaptionKeepsThePagesTitleWhileTheDeveloperToolsAreOpen) {
+  ASSERT_TRUE(WaitForCaption("clicks 0")) << Caption(m_window);
+  Click(500, 300);
+  Key(m_window, VK_F12);
+  HWND tools = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (tools = FindWindowW(nullptr, L"DevTools")) != nullptr; }))
+      << "no developer tools";
+  // Their front end sets its title once it has loaded.
+  EXPECT_FALSE(WaitUntil([&] { return Caption(m_window).find("DevTools") != std::string::npos; }, 10000))
+      << Caption(m_window);
+  EXPECT_NE(std::string::npos, Caption(m_window).find("clicks 0")) << Caption(m_window);
+  PostMessageW(tools, WM_CLOSE, 0, 0);
+  Click(100, 80);
+  EXPECT_TRUE(WaitForCaption("clicks 1 ")) << Caption(m_window);
+}
+
+// The snapshot mode's PNG shows what the live window shows: the page's
+// premultiplied pixels over white, opaque.
+TEST(ParentSnapshot, ThePngShowsThePageOverWhite) {
+  HostInstall install;
+  const std::wstring png = install.Dir() + L"\\snapshot.png";
+  test_parent::ChildProcess sample;
+  ASSERT_TRUE(sample.Start(BuiltSample(), {L"--host=" + install.Exe(), L"--size=200x100", L"--out=" + png,
+                                           Wide(TestServer::Get().Url("/half-red.html"))}));
+  ASSERT_EQ(sample.WaitForExit(120000), std::optional<DWORD>(0));
+  const std::string path(png.begin(), png.end());
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(200, width);
+  EXPECT_EQ(100, height);
+  EXPECT_EQ(3, channels) << "an opaque image";
+  const auto at = [&](int x, int y) {
+    const stbi_uc* p = pixels + (static_cast<size_t>(y) * width + x) * 4;
+    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+  };
+  EXPECT_TRUE(NearColour(at(150, 70), 0xFF8080, 4)) << std::hex << at(150, 70);  // half red over white
+  EXPECT_TRUE(NearColour(at(20, 20), 0x000000, 4)) << std::hex << at(20, 20);
+  stbi_image_free(pixels);
 }
 
 TEST_F(LiveParent, ClosingTheWindowQuitsTheHost) {

@@ -5,6 +5,7 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_journal.h"
+#include "runtime/engine/engine_version.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -109,7 +110,11 @@ bool RuntimeContext::ConfigureEngine() {
     CEF_LOG(kError) << "the engine did not answer (" << version.error << ")";
     return false;
   }
-  CEF_LOG(kInfo) << "the engine answers: " << version.result.value("product", std::string());
+  if (!AcceptEngineVersion(version.result.value("product", std::string()))) {
+    // The same executable would be refused at every further start.
+    starter_.Stop(connection_);
+    return false;
+  }
   const std::string agent = CefString(&settings_.user_agent).ToString();
   userAgent_ = agent.empty() ? OrdinaryUserAgent(version.result.value("userAgent", std::string())) : agent;
   const Json autoAttach = {{"autoAttach", true},

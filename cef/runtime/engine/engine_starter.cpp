@@ -41,7 +41,7 @@ EngineStarter::EngineStarter(const CefSettings& settings, CefRefPtr<CefApp> app,
 }
 
 bool EngineStarter::Prepare() {
-  const auto executable = LocateEngine();
+  const auto executable = LocateEngine(CefString(&settings_.browser_subprocess_path).ToWString());
   if (!executable) return false;
   executable_ = *executable;
   return PrepareProfileDir(CefString(&settings_.cache_path).ToWString(), &profile_);

@@ -1,5 +1,5 @@
-// The layer's log around the engine's life: a start that finds no engine,
-// the engine's start and its end, asked for or not.
+// The layer's log around the engine's life: a start that finds no engine
+// or one too old, the engine's start and its end, asked for or not.
 
 #include <gtest/gtest.h>
 
@@ -35,15 +35,18 @@ class StoreReady : public CefCompletionCallback {
 };
 
 // Starts the layer with its log at INFO in args[1]. "no-engine": the engine
-// named is not there; "engine-ends": the engine closes by itself, unknown
-// to the layer; "shutdown": CefShutdown ends it. The engine starts after
-// CefInitialize has returned; both wait until it is up.
+// named is not there; "old-engine": the engine answers with a version the
+// layer does not take (the process ends with exit code 3); "engine-ends":
+// the engine closes by itself, unknown to the layer; "shutdown":
+// CefShutdown ends it. The engine starts after CefInitialize has returned;
+// the last two wait until it is up.
 TEST_CHILD_MODE(logged_run) {
   const std::wstring& mode = args.at(0);
   CefSettings settings = TestSettings();
   settings.log_severity = LOGSEVERITY_INFO;
   CefString(&settings.log_file) = args.at(1);
   if (mode == L"no-engine") SetEnvironmentVariableW(L"BROWSER_HOST_ENGINE", L"/nonexistent/engine");
+  if (mode == L"old-engine") SetEnvironmentVariableW(L"BROWSER_HOST_ENGINE", L"" OLD_ENGINE_SCRIPT);
   const bool started = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, new TestApp(), nullptr);
   if (mode == L"no-engine") return started ? 1 : 0;
   if (!started) return 2;
@@ -61,12 +64,12 @@ TEST_CHILD_MODE(logged_run) {
 
 class EngineLogTest : public ::testing::Test {
  protected:
-  // The log of one logged_run.
-  std::string RunLogged(const std::wstring& mode) {
+  // The log of one logged_run, which ends with `exitCode`.
+  std::string RunLogged(const std::wstring& mode, DWORD exitCode = 0) {
     const std::wstring file = dir_ / (mode + L".log");
     const auto run = RunChildMode(SelfPath(), L"logged_run", {mode, file}, 60000);
     EXPECT_TRUE(run.finished) << "logged_run " << testing_support::Narrow(mode);
-    EXPECT_EQ(0u, run.exitCode) << "logged_run " << testing_support::Narrow(mode);
+    EXPECT_EQ(exitCode, run.exitCode) << "logged_run " << testing_support::Narrow(mode);
     const auto bytes = ReadFileBytes(file);
     const std::string log(bytes.begin(), bytes.end());
     ExpectLayerLinesNameSourcesWithinTheTree(log);
@@ -101,6 +104,18 @@ TEST_F(EngineLogTest, AStartWithoutAnEngineSaysWhyItFailed) {
   EXPECT_TRUE(Has(log, ":ERROR:cef/runtime/api/cef_app_api\\.cpp\\(\\d+\\)\\] CefInitialize failed: the engine did "
                        "not start\n"))
       << log;
+}
+
+// The refusal is final: the same executable is not started again.
+TEST_F(EngineLogTest, AnEngineOlderThanTheLayerNeedsIsRefusedOnceAndTheProcessEnds) {
+  const std::string log = RunLogged(L"old-engine", 3);
+  EXPECT_TRUE(Has(log, ":ERROR:[a-z_/.]*engine_version\\.cpp\\(\\d+\\)\\] the engine HeadlessChrome/120\\.0\\.6099\\.109 is "
+                       "too old: this layer needs version 132 or newer; it is not used\n"))
+      << log;
+  EXPECT_TRUE(Has(log, "\\] the engine could not be started; the process ends \\(exit code 3\\)\n")) << log;
+  const std::regex started("\\] starting the engine ");
+  EXPECT_EQ(1, std::distance(std::sregex_iterator(log.begin(), log.end(), started), std::sregex_iterator())) << log;
+  EXPECT_FALSE(Has(log, "did not come up")) << log;
 }
 
 TEST_F(EngineLogTest, TheEnginesEndIsAnErrorOnlyWhenTheLayerDidNotAskForIt) {
