@@ -8,8 +8,8 @@
 //                             <ready title, or -> <settle ms> <out file>
 //
 // Waits for the page's load (and, unless "-", for its title to be the
-// ready title), then for the settle time, and writes the view to the out
-// file: its width and height as two 32-bit integers, then its BGRA rows
+// ready title), then for the settle time and until the view stays still
+// for a second, and writes the view to the out file: its width and height as two 32-bit integers, then its BGRA rows
 // (opaque: the engine composes the page over its white). Exit code 0 when
 // written, 1 when the engine or the page did not come, 2 for bad arguments.
 
@@ -33,6 +33,8 @@ using cef_runtime::Json;
 constexpr DWORD kCallTimeoutMs = 30000;
 constexpr DWORD kReadyTimeoutMs = 60000;
 constexpr DWORD kPollMs = 200;
+constexpr DWORD kStillIntervalMs = 1000;
+constexpr DWORD kStillTimeoutMs = 20000;
 constexpr DWORD kEndTimeoutMs = 10000;
 
 std::string Narrow(const std::wstring& text) { return CefString(text).ToString(); }
@@ -84,14 +86,27 @@ bool WaitReady(DevToolsConnection& engine, const std::string& session, const Sho
   return false;
 }
 
+// The page's PNG once two captures in a row are the same (the host's side
+// waits likewise for its frames to stop), or the last one after a while.
+std::string StillCapture(DevToolsConnection& engine, const std::string& session) {
+  std::string last;
+  const ULONGLONG deadline = GetTickCount64() + kStillTimeoutMs;
+  for (;;) {
+    const auto shot = engine.Call("Page.captureScreenshot", {{"format", "png"}}, session, kCallTimeoutMs);
+    if (!shot.ok) return {};
+    std::string png = shot.result.value("data", "");
+    if (png == last || GetTickCount64() > deadline) return png;
+    last = std::move(png);
+    Sleep(kStillIntervalMs);
+  }
+}
+
 bool Capture(DevToolsConnection& engine, const std::string& session, const wchar_t* outPath) {
-  const auto shot = engine.Call("Page.captureScreenshot", {{"format", "png"}}, session, kCallTimeoutMs);
-  if (!shot.ok) return false;
+  const std::string base64 = StillCapture(engine, session);
   std::vector<uint8_t> png;
   cef_frames::PaintedFrame frame;
   cef_frames::ImageDecoder decoder;
-  if (!cef_frames::DecodeBase64(shot.result.value("data", ""), png) ||
-      !decoder.Decode(png.data(), png.size(), frame)) {
+  if (base64.empty() || !cef_frames::DecodeBase64(base64, png) || !decoder.Decode(png.data(), png.size(), frame)) {
     return false;
   }
   FILE* out = _wfopen(outPath, L"wb");
