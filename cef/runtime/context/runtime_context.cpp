@@ -5,6 +5,7 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_journal.h"
+#include "runtime/engine/download_refusal.h"
 #include "runtime/engine/engine_version.h"
 #include "runtime/threads/thread_registry.h"
 
@@ -48,7 +49,9 @@ RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> ap
       app_(app),
       acceptLanguage_(AcceptLanguageOf(settings_)),
       locale_(Hyphenated(CefString(&settings_.locale).ToString())),
-      router_([this](const std::string& method, Json& params) { targets_.OnEvent(method, params); }),
+      router_([this](const std::string& method, Json& params) {
+        if (!DownloadRefusal::OnEvent(method, params)) targets_.OnEvent(method, params);
+      }),
       targets_([this](const std::string& opener, const std::string& target) { return OnPopupAttached(opener, target); },
                [this](const std::string& session) { OnDetached(session); }),
       render_(app, settings.uncaught_exception_stack_size),
@@ -122,6 +125,7 @@ bool RuntimeContext::ConfigureEngine() {
                            {"flatten", true},
                            {"filter", Json::array({{{"type", "page"}}})}};
   if (!connection_.Call("Target.setAutoAttach", autoAttach, {}, kCommandTimeoutMs).ok) return false;
+  if (!DownloadRefusal::Apply(connection_, kCommandTimeoutMs)) return false;
   // The page the engine opened at its start stays open: when the last
   // page of the profile closes, the engine ends the browsing session and
   // drops every session cookie, which the framework keeps while it runs.
