@@ -48,6 +48,15 @@ std::string SidedCode(std::string code, uint32_t flags) {
   return code;
 }
 
+// Windows types the characters of AltGr with Ctrl and Alt held (AltGr is
+// Ctrl+Alt there), and a Windows engine inserts them; the engine here, a
+// Linux one, inserts no character that comes with Ctrl. Such a character
+// therefore goes without the two; its key's own events keep them.
+uint32_t CharacterFlags(uint32_t flags) {
+  constexpr uint32_t kAltGr = EVENTFLAG_CONTROL_DOWN | EVENTFLAG_ALT_DOWN;
+  return (flags & kAltGr) == kAltGr ? flags & ~kAltGr : flags;
+}
+
 }  // namespace
 
 int PageInput::EngineModifiers(uint32_t flags) {
@@ -56,8 +65,9 @@ int PageInput::EngineModifiers(uint32_t flags) {
 }
 
 Json PageInput::KeyParams(const CefKeyEvent& event, char16_t& pendingHighSurrogate) {
+  const uint32_t flags = event.type == KEYEVENT_CHAR ? CharacterFlags(event.modifiers) : event.modifiers;
   Json params = {{"type", KeyType(event.type)},
-                 {"modifiers", EngineModifiers(event.modifiers)},
+                 {"modifiers", EngineModifiers(flags)},
                  {"isSystemKey", event.is_system_key != 0},
                  {"location", KeyLocation(event.modifiers)}};
   if (event.type == KEYEVENT_CHAR) {

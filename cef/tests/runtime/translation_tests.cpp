@@ -69,6 +69,26 @@ TEST(KeyTranslationTest, CharactersTravelInTheKeyCodeAndPairSurrogates) {
   EXPECT_EQ(0, pending);
 }
 
+// A character of AltGr (Ctrl and Alt held) goes without them, so that the
+// engine inserts it; Ctrl or Alt alone stays, as does the key's own event.
+TEST(KeyTranslationTest, AnAltGrCharacterGoesWithoutCtrlAndAlt) {
+  const struct {
+    CefKeyEvent event;
+    int modifiers;
+  } cases[] = {
+      {Key(KEYEVENT_CHAR, '@', EVENTFLAG_CONTROL_DOWN | EVENTFLAG_ALT_DOWN), 0},
+      {Key(KEYEVENT_CHAR, '{', EVENTFLAG_CONTROL_DOWN | EVENTFLAG_ALT_DOWN | EVENTFLAG_SHIFT_DOWN), 8},
+      {Key(KEYEVENT_CHAR, 0x01, EVENTFLAG_CONTROL_DOWN), 2},
+      {Key(KEYEVENT_CHAR, 'x', EVENTFLAG_ALT_DOWN), 1},
+      {Key(KEYEVENT_RAWKEYDOWN, 'Q', EVENTFLAG_CONTROL_DOWN | EVENTFLAG_ALT_DOWN), 3},
+  };
+  for (const auto& c : cases) {
+    char16_t pending = 0;
+    const Json params = PageInput::KeyParams(c.event, pending);
+    EXPECT_EQ(c.modifiers, params.value("modifiers", -1)) << params.dump();
+  }
+}
+
 TEST(PopupTranslationTest, DispositionFollowsFeaturesAndTheClick) {
   const Json linkFeatures = Json::array({"menubar", "toolbar", "status", "scrollbars", "resizable", "noopener"});
   const Json sized = Json::array({"width=300", "height=200"});
