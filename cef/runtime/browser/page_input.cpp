@@ -87,7 +87,8 @@ Json PageInput::KeyParams(const CefKeyEvent& event, char16_t& pendingHighSurroga
     params["key"] = utf8;
     return params;
   }
-  const KeyNames names = KeyNamesOf(event.windows_key_code, (event.modifiers & EVENTFLAG_SHIFT_DOWN) != 0);
+  const KeyNames names = KeyNamesOf(event.windows_key_code, (event.modifiers & EVENTFLAG_SHIFT_DOWN) != 0,
+                                    (event.modifiers & EVENTFLAG_CAPS_LOCK_ON) != 0);
   params["windowsVirtualKeyCode"] = event.windows_key_code;
   if (!names.key.empty()) params["key"] = names.key;
   if (!names.code.empty()) params["code"] = SidedCode(names.code, event.modifiers);

@@ -35,6 +35,9 @@ TEST(KeyTranslationTest, KeyEventsBecomeTheEnginesKeyEvents) {
   const KeyCase cases[] = {
       {Key(KEYEVENT_RAWKEYDOWN, 'A'), "rawKeyDown", "a", "KeyA", 0, 0},
       {Key(KEYEVENT_RAWKEYDOWN, 'A', EVENTFLAG_SHIFT_DOWN), "rawKeyDown", "A", "KeyA", 8, 0},
+      {Key(KEYEVENT_RAWKEYDOWN, 'A', EVENTFLAG_CAPS_LOCK_ON), "rawKeyDown", "A", "KeyA", 0, 0},
+      {Key(KEYEVENT_RAWKEYDOWN, 'A', EVENTFLAG_CAPS_LOCK_ON | EVENTFLAG_SHIFT_DOWN), "rawKeyDown", "a", "KeyA", 8, 0},
+      {Key(KEYEVENT_RAWKEYDOWN, '1', EVENTFLAG_CAPS_LOCK_ON), "rawKeyDown", "1", "Digit1", 0, 0},
       {Key(KEYEVENT_KEYUP, '1', EVENTFLAG_SHIFT_DOWN), "keyUp", "!", "Digit1", 8, 0},
       {Key(KEYEVENT_RAWKEYDOWN, VK_RETURN, EVENTFLAG_IS_KEY_PAD), "rawKeyDown", "Enter", "Enter", 0, 3},
       {Key(KEYEVENT_RAWKEYDOWN, VK_SHIFT, EVENTFLAG_SHIFT_DOWN | EVENTFLAG_IS_RIGHT), "rawKeyDown", "Shift",
