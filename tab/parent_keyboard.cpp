@@ -1,5 +1,7 @@
 #include "tab/parent_keyboard.h"
 
+#include "include/wrapper/cef_helpers.h"
+
 namespace {
 
 // The scan code of the right Shift key; every other Shift is the left one.
@@ -23,19 +25,16 @@ int SidedKey(WPARAM key, LPARAM lParam) {
 }  // namespace
 
 void CParentKeyboard::Observe(UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-  const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
   const bool namesKey = wParam > 0 && wParam <= 0xFF;  // a key code beyond a byte is no key
-  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
-    ReleaseAll();
-  } else if ((down || up) && namesKey) {
-    if (down) {
-      Press(SidedKey(wParam, lParam));
-    } else {
-      Release(SidedKey(wParam, lParam));
-    }
-  } else {
-    return;
+  switch (message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN:
+      if (namesKey) Press(SidedKey(wParam, lParam));
+      break;
+    case WM_KEYUP: case WM_SYSKEYUP:
+      if (namesKey) Release(SidedKey(wParam, lParam));
+      break;
+    case WM_SETFOCUS: case WM_KILLFOCUS: ReleaseAll(); break;
+    default: return;
   }
   JoinSides(VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
   JoinSides(VK_CONTROL, VK_LCONTROL, VK_RCONTROL);
@@ -60,6 +59,7 @@ void CParentKeyboard::JoinSides(int generic, int left, int right) {
 }
 
 CParentKeyboard& ParentKeyboard() {
+  CEF_REQUIRE_UI_THREAD();
   static CParentKeyboard keyboard;
   return keyboard;
 }
