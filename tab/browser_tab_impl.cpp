@@ -79,7 +79,7 @@ void CBrowserTabImpl::ShowDevTools() {
 }
 
 void CBrowserTabImpl::HandleInputMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  TranslateInputMessage(m_parentWnd, message, m_lifeSpanHandler, wParam, lParam);
+  TranslateInputMessage(m_parentWnd, message, m_lifeSpanHandler, wParam, lParam, ParentKeyboard());
 }
 
 // Stored as given, zero or negative sizes too: the render handler then has

@@ -1,37 +1,20 @@
 #include "tab/event_flags.h"
 
-#include <cstring>
-
 namespace {
 
-// The thread's keyboard state, read once per message: under Wine each
-// GetKeyState is a round trip to the server, and a message asks for up to
-// seven keys.
-class KeyStates {
- public:
-  KeyStates() {
-    if (!GetKeyboardState(states_)) memset(states_, 0, sizeof(states_));
-  }
-  bool IsDown(int key) const { return (states_[key] & 0x80) != 0; }
-  bool IsToggled(int key) const { return (states_[key] & 1) != 0; }
-
- private:
-  BYTE states_[256];
-};
-
-uint32 LockFlags(const KeyStates& keys) {
+uint32 LockFlags(const CParentKeyboard& keys) {
   return (keys.IsToggled(VK_CAPITAL) ? EVENTFLAG_CAPS_LOCK_ON : 0) |
          (keys.IsToggled(VK_NUMLOCK) ? EVENTFLAG_NUM_LOCK_ON : 0);
 }
 
 // Which of the two keys of a pair is held: the left one wins.
-uint32 SideOf(const KeyStates& keys, int leftKey, int rightKey) {
+uint32 SideOf(const CParentKeyboard& keys, int leftKey, int rightKey) {
   if (keys.IsDown(leftKey)) return EVENTFLAG_IS_LEFT;
   return keys.IsDown(rightKey) ? EVENTFLAG_IS_RIGHT : 0;
 }
 
 // The flag that the key code itself adds.
-uint32 KeyCodeFlag(const KeyStates& keys, WPARAM keyCode, bool extended) {
+uint32 KeyCodeFlag(const CParentKeyboard& keys, WPARAM keyCode, bool extended) {
   switch (keyCode) {
     case VK_RETURN:
       return extended ? EVENTFLAG_IS_KEY_PAD : 0;
@@ -59,8 +42,7 @@ uint32 KeyCodeFlag(const KeyStates& keys, WPARAM keyCode, bool extended) {
 
 }  // namespace
 
-uint32 MouseEventFlags(WPARAM wParam) {
-  const KeyStates keys;
+uint32 MouseEventFlags(WPARAM wParam, const CParentKeyboard& keys) {
   uint32 flags = LockFlags(keys);
   if (wParam & MK_SHIFT) flags |= EVENTFLAG_SHIFT_DOWN;
   if (wParam & MK_CONTROL) flags |= EVENTFLAG_CONTROL_DOWN;
@@ -71,8 +53,7 @@ uint32 MouseEventFlags(WPARAM wParam) {
   return flags;
 }
 
-uint32 KeyEventFlags(WPARAM keyCode, LPARAM lParam) {
-  const KeyStates keys;
+uint32 KeyEventFlags(WPARAM keyCode, LPARAM lParam, const CParentKeyboard& keys) {
   uint32 flags = LockFlags(keys);
   if (keys.IsDown(VK_SHIFT)) flags |= EVENTFLAG_SHIFT_DOWN;
   if (keys.IsDown(VK_CONTROL)) flags |= EVENTFLAG_CONTROL_DOWN;

@@ -17,9 +17,8 @@
 //     parent's SendMessageW returns) and dispatches (a later command's
 //     answer arrives), as shares of the rate of an id it ignores measured
 //     around each round, beside moves to a browser that does not exist (the
-//     channel's own work for a move) and what a record copy and a
-//     keyboard-state read cost; on a still page, how many of the moves
-//     reached the page.
+//     channel's own work for a move) and what a record copy costs; on a
+//     still page, how many of the moves reached the page.
 //
 //   host_bench.exe [seconds] [input]     ("input": the input figures alone)
 
@@ -226,20 +225,14 @@ double MicrosecondsOf(Work work) {
 
 // What the channel's record copy of an input event costs beside its post:
 // allocating, zeroing and freeing a ChannelRecord (the few fields copied
-// on top are nothing). And what reading the keyboard state for a move's
-// flags costs (under Wine, a server round trip).
+// on top are nothing).
 void PrintInputParts() {
   const double copy = MicrosecondsOf([](int i) {
     auto record = std::make_unique<ChannelRecord>();
     record->param2 = i;
     g_sink = reinterpret_cast<uintptr_t>(record.get());
   });
-  const double keys = MicrosecondsOf([](int) {
-    BYTE states[256];
-    GetKeyboardState(states);
-    g_sink = states[VK_MENU];
-  });
-  printf("  a record copy %.1f us, a keyboard-state read %.1f us\n", copy, keys);
+  printf("  a record copy %.1f us\n", copy);
 }
 
 // Records a second of an id the host ignores: what the channel itself

@@ -44,6 +44,14 @@ void HostSession::Input(int32_t browserId, UINT message, WPARAM wParam, LPARAM l
   m_parent.Send(cmd::InputEvent(browserId, message, static_cast<int32_t>(wParam), static_cast<int32_t>(lParam)));
 }
 
+void HostSession::Forward(int32_t browserId, const std::vector<KeyMessage>& messages) {
+  for (const KeyMessage& m : messages) {
+    m_parent.SendFromWindow(cmd::InputEvent(browserId, m.message, static_cast<int32_t>(m.wParam),
+                                            static_cast<int32_t>(m.lParam)),
+                            m.state);
+  }
+}
+
 uint32_t HostSession::Pixel(int32_t browserId, int x, int y, int width) {
   const PixelMemory* memory = m_parent.PixelMemoryOf(browserId);
   return memory ? memory->PixelAt(x, y, width) : 0;

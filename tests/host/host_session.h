@@ -36,6 +36,9 @@ class HostSession {
   bool WaitForTitle(int32_t browserId, const std::string& title, DWORD timeoutMs = 10000);
   // Forwards one window message (CMD_INPUT_EVENT).
   void Input(int32_t browserId, UINT message, WPARAM wParam, LPARAM lParam);
+  // Forwards each message from the parent's window thread, that thread's
+  // key state set to the message's own first.
+  void Forward(int32_t browserId, const std::vector<test_parent::KeyMessage>& messages);
   // Waits until the pixel at (x, y) of a view `width` wide is `argb`.
   bool WaitForPixel(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs = 10000);
   // Waits until it comes within a few levels of `argb`: an opaque page

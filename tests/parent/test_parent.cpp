@@ -19,6 +19,18 @@ UINT StallMessage() {
   return message;
 }
 
+// Sent to the window to send a command from its own thread.
+UINT SendFromWindowMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TestParent.SendFromWindow");
+  return message;
+}
+
+struct SendFromWindowRequest {
+  const Command& command;
+  const KeyboardState& keys;
+  LRESULT result = 0;
+};
+
 std::chrono::steady_clock::time_point Deadline(DWORD timeoutMs) {
   return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 }
@@ -95,6 +107,12 @@ LRESULT TestParent::SendTo(HWND target, const Command& command) const {
   data.cbData = command.nullData ? command.nullDataSize : static_cast<DWORD>(command.payload.size());
   data.lpData = command.nullData ? nullptr : const_cast<uint8_t*>(command.payload.data());
   return SendMessageW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(m_window), reinterpret_cast<LPARAM>(&data));
+}
+
+LRESULT TestParent::SendFromWindow(const Command& command, const KeyboardState& keys) {
+  SendFromWindowRequest request{command, keys};
+  SendMessageW(m_window, SendFromWindowMessage(), 0, reinterpret_cast<LPARAM>(&request));
+  return request.result;
 }
 
 std::optional<Received> TestParent::WaitFor(ULONG_PTR id, DWORD timeoutMs, const Match& match) {
@@ -191,6 +209,12 @@ LRESULT CALLBACK TestParent::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPA
   if (parent && message == WM_COPYDATA && lParam) {
     parent->Record(wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     return TRUE;
+  }
+  if (parent && message == SendFromWindowMessage()) {
+    auto& request = *reinterpret_cast<SendFromWindowRequest*>(lParam);
+    SetKeyboardState(const_cast<BYTE*>(request.keys.data()));
+    request.result = parent->Send(request.command);
+    return 0;
   }
   if (message == DestroyMessage()) {
     DestroyWindow(hWnd);

@@ -23,6 +23,7 @@
 
 #include "tests/parent/child_process.h"
 #include "tests/parent/commands.h"
+#include "tests/parent/keyboard.h"
 #include "tests/parent/pixel_memory.h"
 #include "tests/parent/received.h"
 
@@ -80,6 +81,11 @@ class TestParent {
   // calling thread, and returns the window procedure's answer.
   LRESULT Send(const Command& command) const { return SendTo(m_host, command); }
   LRESULT SendTo(HWND target, const Command& command) const;
+  // Sends `command` to the host from the window's own thread, as a parent
+  // forwards what its window receives, with that thread's key state set to
+  // `keys` first (SetKeyboardState): the state a real keyboard leaves on
+  // the parent's window thread.
+  LRESULT SendFromWindow(const Command& command, const KeyboardState& keys);
 
   // The earliest WM_COPYDATA with `id` (and accepted by `match`) that no
   // earlier WaitFor returned, waiting at most `timeoutMs` for it to arrive.

@@ -1,12 +1,11 @@
-// CEF modifier flags from forwarded messages and the thread's real keyboard
-// state (set with SetKeyboardState, read back by GetKeyState).
+// CEF modifier flags from forwarded messages and the parent's keyboard as
+// forwarded key messages left it.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "tab/event_flags.h"
-#include "tests/tab/key_state.h"
 
 namespace tab_tests {
 namespace {
@@ -15,10 +14,21 @@ struct FlagCase {
   const char* name;
   WPARAM wParam;  // the mouse message's MK_ bits, or the key code
   LPARAM lParam;
-  std::vector<int> down;
-  std::vector<int> toggled;
+  std::vector<int> down;     // pressed, in this order, and held
+  std::vector<int> toggled;  // pressed and released before
   uint32 expected;
 };
+
+// The parent's keyboard after those keys were forwarded.
+CParentKeyboard KeyboardOf(const FlagCase& c) {
+  CParentKeyboard keyboard;
+  for (int key : c.toggled) {
+    keyboard.Observe(WM_KEYDOWN, key, 0);
+    keyboard.Observe(WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+  }
+  for (int key : c.down) keyboard.Observe(WM_KEYDOWN, key, 0);
+  return keyboard;
+}
 
 constexpr LPARAM kExtended = 1 << 24;
 
@@ -33,22 +43,21 @@ TEST(MouseEventFlags, ComeFromTheButtonBitsAltAndTheLocks) {
       {"alt held", 0, 0, {VK_MENU}, {}, EVENTFLAG_ALT_DOWN},
       {"caps lock on", 0, 0, {}, {VK_CAPITAL}, EVENTFLAG_CAPS_LOCK_ON},
       {"num lock on", 0, 0, {}, {VK_NUMLOCK}, EVENTFLAG_NUM_LOCK_ON},
-      {"caps lock held but off", 0, 0, {VK_CAPITAL}, {}, 0},
-      {"shift and control held without their bits", 0, 0, {VK_SHIFT, VK_CONTROL}, {}, 0},
+      {"caps lock pressed again and held: off", 0, 0, {VK_CAPITAL}, {VK_CAPITAL}, 0},
+      {"shift and control held without their bits", 0, 0, {VK_LSHIFT, VK_RCONTROL}, {}, 0},
       {"everything", MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_MBUTTON | MK_RBUTTON, 0, {VK_MENU},
        {VK_CAPITAL, VK_NUMLOCK}, 1 | 2 | 4 | 8 | 16 | 32 | 64 | 256},
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE(c.name);
-    KeyState keys(c.down, c.toggled);
-    EXPECT_EQ(c.expected, MouseEventFlags(c.wParam));
+    EXPECT_EQ(c.expected, MouseEventFlags(c.wParam, KeyboardOf(c)));
   }
 }
 
 TEST(KeyEventFlags, ComeFromTheKeyboardStateAndTheKeyCode) {
   const FlagCase cases[] = {
       {"a letter", 'A', 0, {}, {}, 0},
-      {"held shift, control and alt", 'A', 0, {VK_SHIFT, VK_CONTROL, VK_MENU}, {}, 2 | 4 | 8},
+      {"held shift, control and alt", 'A', 0, {VK_RSHIFT, VK_LCONTROL, VK_LMENU}, {}, 2 | 4 | 8},
       {"caps and num lock on", 'A', 0, {}, {VK_CAPITAL, VK_NUMLOCK}, 1 | 256},
       {"keypad enter", VK_RETURN, kExtended, {}, {}, EVENTFLAG_IS_KEY_PAD},
       {"main enter", VK_RETURN, 0, {}, {}, 0},
@@ -62,12 +71,12 @@ TEST(KeyEventFlags, ComeFromTheKeyboardStateAndTheKeyCode) {
       {"keypad divide, extended", VK_DIVIDE, kExtended, {}, {}, EVENTFLAG_IS_KEY_PAD},
       {"num lock key", VK_NUMLOCK, kExtended, {}, {}, EVENTFLAG_IS_KEY_PAD},
       {"separator", VK_SEPARATOR, 0, {}, {}, 0},
-      {"left shift", VK_SHIFT, 0, {VK_SHIFT, VK_LSHIFT}, {}, 2 | EVENTFLAG_IS_LEFT},
-      {"right shift", VK_SHIFT, 0, {VK_SHIFT, VK_RSHIFT}, {}, 2 | EVENTFLAG_IS_RIGHT},
-      {"both shifts: left wins", VK_SHIFT, 0, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}, {}, 2 | EVENTFLAG_IS_LEFT},
-      {"shift of no side", VK_SHIFT, 0, {VK_SHIFT}, {}, 2},
-      {"left control", VK_CONTROL, 0, {VK_CONTROL, VK_LCONTROL}, {}, 4 | EVENTFLAG_IS_LEFT},
-      {"right alt", VK_MENU, kExtended, {VK_MENU, VK_RMENU}, {}, 8 | EVENTFLAG_IS_RIGHT},
+      {"left shift", VK_SHIFT, 0, {VK_LSHIFT}, {}, 2 | EVENTFLAG_IS_LEFT},
+      {"right shift", VK_SHIFT, 0, {VK_RSHIFT}, {}, 2 | EVENTFLAG_IS_RIGHT},
+      {"both shifts: left wins", VK_SHIFT, 0, {VK_RSHIFT, VK_LSHIFT}, {}, 2 | EVENTFLAG_IS_LEFT},
+      {"shift released: no side", VK_SHIFT, 0, {}, {VK_LSHIFT}, 0},
+      {"left control", VK_CONTROL, 0, {VK_LCONTROL}, {}, 4 | EVENTFLAG_IS_LEFT},
+      {"right alt", VK_MENU, kExtended, {VK_RMENU}, {}, 8 | EVENTFLAG_IS_RIGHT},
       {"left windows key", VK_LWIN, kExtended, {}, {}, EVENTFLAG_IS_LEFT},
       {"right windows key", VK_RWIN, kExtended, {}, {}, EVENTFLAG_IS_RIGHT},
       // Character messages go through the same table: "a" is VK_NUMPAD1's
@@ -77,8 +86,7 @@ TEST(KeyEventFlags, ComeFromTheKeyboardStateAndTheKeyCode) {
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE(c.name);
-    KeyState keys(c.down, c.toggled);
-    EXPECT_EQ(c.expected, KeyEventFlags(c.wParam, c.lParam));
+    EXPECT_EQ(c.expected, KeyEventFlags(c.wParam, c.lParam, KeyboardOf(c)));
   }
 }
 

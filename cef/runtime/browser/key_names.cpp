@@ -58,10 +58,10 @@ const std::map<int, PunctuationKey>& PunctuationKeys() {
 
 }  // namespace
 
-KeyNames KeyNamesOf(int code, bool shift) {
+KeyNames KeyNamesOf(int code, bool shift, bool capsLock) {
   static const char kShiftedDigits[] = ")!@#$%^&*(";
   if (code >= 'A' && code <= 'Z') {
-    return {std::string(1, static_cast<char>(shift ? code : code - 'A' + 'a')),
+    return {std::string(1, static_cast<char>(shift != capsLock ? code : code - 'A' + 'a')),
             std::string("Key") + static_cast<char>(code)};
   }
   if (code >= '0' && code <= '9') {

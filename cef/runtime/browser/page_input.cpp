@@ -48,6 +48,15 @@ std::string SidedCode(std::string code, uint32_t flags) {
   return code;
 }
 
+// Windows types the characters of AltGr with Ctrl and Alt held (AltGr is
+// Ctrl+Alt there), and a Windows engine inserts them; the engine here, a
+// Linux one, inserts no character that comes with Ctrl. Such a character
+// therefore goes without the two; its key's own events keep them.
+uint32_t CharacterFlags(uint32_t flags) {
+  constexpr uint32_t kAltGr = EVENTFLAG_CONTROL_DOWN | EVENTFLAG_ALT_DOWN;
+  return (flags & kAltGr) == kAltGr ? flags & ~kAltGr : flags;
+}
+
 }  // namespace
 
 int PageInput::EngineModifiers(uint32_t flags) {
@@ -56,8 +65,9 @@ int PageInput::EngineModifiers(uint32_t flags) {
 }
 
 Json PageInput::KeyParams(const CefKeyEvent& event, char16_t& pendingHighSurrogate) {
+  const uint32_t flags = event.type == KEYEVENT_CHAR ? CharacterFlags(event.modifiers) : event.modifiers;
   Json params = {{"type", KeyType(event.type)},
-                 {"modifiers", EngineModifiers(event.modifiers)},
+                 {"modifiers", EngineModifiers(flags)},
                  {"isSystemKey", event.is_system_key != 0},
                  {"location", KeyLocation(event.modifiers)}};
   if (event.type == KEYEVENT_CHAR) {
@@ -77,7 +87,8 @@ Json PageInput::KeyParams(const CefKeyEvent& event, char16_t& pendingHighSurroga
     params["key"] = utf8;
     return params;
   }
-  const KeyNames names = KeyNamesOf(event.windows_key_code, (event.modifiers & EVENTFLAG_SHIFT_DOWN) != 0);
+  const KeyNames names = KeyNamesOf(event.windows_key_code, (event.modifiers & EVENTFLAG_SHIFT_DOWN) != 0,
+                                    (event.modifiers & EVENTFLAG_CAPS_LOCK_ON) != 0);
   params["windowsVirtualKeyCode"] = event.windows_key_code;
   if (!names.key.empty()) params["key"] = names.key;
   if (!names.code.empty()) params["code"] = SidedCode(names.code, event.modifiers);

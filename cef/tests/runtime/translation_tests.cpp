@@ -35,6 +35,9 @@ TEST(KeyTranslationTest, KeyEventsBecomeTheEnginesKeyEvents) {
   const KeyCase cases[] = {
       {Key(KEYEVENT_RAWKEYDOWN, 'A'), "rawKeyDown", "a", "KeyA", 0, 0},
       {Key(KEYEVENT_RAWKEYDOWN, 'A', EVENTFLAG_SHIFT_DOWN), "rawKeyDown", "A", "KeyA", 8, 0},
+      {Key(KEYEVENT_RAWKEYDOWN, 'A', EVENTFLAG_CAPS_LOCK_ON), "rawKeyDown", "A", "KeyA", 0, 0},
+      {Key(KEYEVENT_RAWKEYDOWN, 'A', EVENTFLAG_CAPS_LOCK_ON | EVENTFLAG_SHIFT_DOWN), "rawKeyDown", "a", "KeyA", 8, 0},
+      {Key(KEYEVENT_RAWKEYDOWN, '1', EVENTFLAG_CAPS_LOCK_ON), "rawKeyDown", "1", "Digit1", 0, 0},
       {Key(KEYEVENT_KEYUP, '1', EVENTFLAG_SHIFT_DOWN), "keyUp", "!", "Digit1", 8, 0},
       {Key(KEYEVENT_RAWKEYDOWN, VK_RETURN, EVENTFLAG_IS_KEY_PAD), "rawKeyDown", "Enter", "Enter", 0, 3},
       {Key(KEYEVENT_RAWKEYDOWN, VK_SHIFT, EVENTFLAG_SHIFT_DOWN | EVENTFLAG_IS_RIGHT), "rawKeyDown", "Shift",
@@ -67,6 +70,26 @@ TEST(KeyTranslationTest, CharactersTravelInTheKeyCodeAndPairSurrogates) {
   params = PageInput::KeyParams(Key(KEYEVENT_CHAR, 0xDE00), pending);
   EXPECT_EQ("\xF0\x9F\x98\x80", params.value("text", std::string()));
   EXPECT_EQ(0, pending);
+}
+
+// A character of AltGr (Ctrl and Alt held) goes without them, so that the
+// engine inserts it; Ctrl or Alt alone stays, as does the key's own event.
+TEST(KeyTranslationTest, AnAltGrCharacterGoesWithoutCtrlAndAlt) {
+  const struct {
+    CefKeyEvent event;
+    int modifiers;
+  } cases[] = {
+      {Key(KEYEVENT_CHAR, '@', EVENTFLAG_CONTROL_DOWN | EVENTFLAG_ALT_DOWN), 0},
+      {Key(KEYEVENT_CHAR, '{', EVENTFLAG_CONTROL_DOWN | EVENTFLAG_ALT_DOWN | EVENTFLAG_SHIFT_DOWN), 8},
+      {Key(KEYEVENT_CHAR, 0x01, EVENTFLAG_CONTROL_DOWN), 2},
+      {Key(KEYEVENT_CHAR, 'x', EVENTFLAG_ALT_DOWN), 1},
+      {Key(KEYEVENT_RAWKEYDOWN, 'Q', EVENTFLAG_CONTROL_DOWN | EVENTFLAG_ALT_DOWN), 3},
+  };
+  for (const auto& c : cases) {
+    char16_t pending = 0;
+    const Json params = PageInput::KeyParams(c.event, pending);
+    EXPECT_EQ(c.modifiers, params.value("modifiers", -1)) << params.dump();
+  }
 }
 
 TEST(PopupTranslationTest, DispositionFollowsFeaturesAndTheClick) {
