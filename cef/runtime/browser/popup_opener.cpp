@@ -5,6 +5,7 @@
 #include "runtime/browser/browser_factory.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
@@ -15,7 +16,7 @@ void PopupOpener::OnWindowOpen(const Json& params) {
   requests_.push_back(params);
 }
 
-void PopupOpener::OnAttached(const std::string& targetId) {
+void PopupOpener::OnAttached(const std::string& targetId, const std::string& sessionId) {
   Json request;
   {
     std::lock_guard<Mutex> hold(lock_);
@@ -25,7 +26,7 @@ void PopupOpener::OnAttached(const std::string& targetId) {
     }
   }
   CefRefPtr<BrowserImpl> opener = opener_;
-  PostToThread(TID_IO, [this, opener, targetId, request] { Decide(targetId, request); });
+  PostToThread(TID_IO, [this, opener, targetId, sessionId, request] { Decide(targetId, sessionId, request); });
 }
 
 cef_window_open_disposition_t PopupOpener::Disposition(const Json& features, bool userGesture,
@@ -64,7 +65,7 @@ CefPopupFeatures PopupOpener::Features(const Json& features) {
   return result;
 }
 
-void PopupOpener::Decide(const std::string& targetId, const Json& request) {
+void PopupOpener::Decide(const std::string& targetId, const std::string& sessionId, const Json& request) {
   RuntimeContext* context = RuntimeContext::Get();
   if (!context) return;
   const std::string url = request.value("url", std::string());
@@ -83,12 +84,15 @@ void PopupOpener::Decide(const std::string& targetId, const Json& request) {
                                                  opener_->Input().LastPressModifiers()),
                                      gesture, Features(features), windowInfo, client, settings, &noScriptAccess);
   }
-  // The waiting page never runs: the framework's popup, when allowed, is
-  // a browser of its own on the same URL.
-  context->Engine().Send("Target.closeTarget", {{"targetId", targetId}});
-  if (cancel || !client) return;
-  PostToThread(TID_UI, [windowInfo, client, url, settings] {
-    CreateBrowser(windowInfo, client, url, settings, true);
+  if (cancel || !client) {
+    Dismiss(context->Engine(), targetId, sessionId);
+    return;
+  }
+  const EnginePage page{targetId, sessionId};
+  PostToThread(TID_UI, [windowInfo, client, settings, page] {
+    if (!AdoptPopup(windowInfo, client, settings, page)) {
+      if (RuntimeContext* context = RuntimeContext::Get()) Dismiss(context->Engine(), page.targetId, page.sessionId);
+    }
   });
 }
 
