@@ -87,7 +87,9 @@ TEST_F(PageTargets, AWindowOpenedInAPressIsReportedOnceAndTheOpenerRunsOn) {
   const int from = NewestTicks(id);
   EXPECT_TRUE(WaitForTicks(id, from + 10)) << NewestTicks(id) << " after " << from;
   const size_t painted = CountFor(id, NTF_FRAME_PAINTED);
-  const ULONGLONG deadline = GetTickCount64() + 10000;
+  // Within less than the 4 s after which a silent page's screenshot
+  // stands in for its frames.
+  const ULONGLONG deadline = GetTickCount64() + 3000;
   while (CountFor(id, NTF_FRAME_PAINTED) <= painted + 2 && GetTickCount64() < deadline) Sleep(50);
   EXPECT_GT(CountFor(id, NTF_FRAME_PAINTED), painted + 2);
   EXPECT_EQ(1u, CountFor(id, NTF_POPUP_REQUESTED));

@@ -11,6 +11,12 @@
 
 namespace cef_runtime {
 
+namespace {
+
+constexpr DWORD kWindowQueryTimeoutMs = 2000;
+
+}  // namespace
+
 void PopupOpener::OnWindowOpen(const Json& params) {
   std::lock_guard<Mutex> hold(lock_);
   requests_.push_back(params);
@@ -65,6 +71,18 @@ CefPopupFeatures PopupOpener::Features(const Json& features) {
   return result;
 }
 
+bool PopupOpener::SharesOpenersWindow(const std::string& targetId) {
+  RuntimeContext* context = RuntimeContext::Get();
+  if (!context) return false;
+  const auto windowOf = [&](const std::string& target) {
+    const DevToolsReply reply =
+        context->Engine().Call("Browser.getWindowForTarget", {{"targetId", target}}, {}, kWindowQueryTimeoutMs);
+    return reply.ok ? reply.result.value("windowId", -1) : -1;
+  };
+  const int popupWindow = windowOf(targetId);
+  return popupWindow != -1 && popupWindow == windowOf(opener_->TargetId());
+}
+
 void PopupOpener::Decide(const std::string& targetId, const std::string& sessionId, const Json& request) {
   RuntimeContext* context = RuntimeContext::Get();
   if (!context) return;
@@ -86,6 +104,14 @@ void PopupOpener::Decide(const std::string& targetId, const std::string& session
   }
   if (cancel || !client) {
     Dismiss(context->Engine(), targetId, sessionId);
+    return;
+  }
+  if (SharesOpenersWindow(targetId)) {
+    // The engine made it a tab of its opener's window, which shows one tab
+    // only: the opener would stop painting. It becomes a browser on the
+    // same URL in a window of its own, without an opener.
+    Dismiss(context->Engine(), targetId, sessionId);
+    PostToThread(TID_UI, [windowInfo, client, url, settings] { CreateBrowser(windowInfo, client, url, settings, true); });
     return;
   }
   const EnginePage page{targetId, sessionId};

@@ -16,7 +16,8 @@ class BrowserImpl;
 // loading, until CefLifeSpanHandler::OnBeforePopup has decided on TID_IO:
 // a cancelled page is let go and closed before it loads anything; an
 // allowed one becomes the page of a browser of its own, set up as any
-// browser's before it runs. A page opened by script may share its
+// browser's before it runs (or, when the engine made it a tab beside its
+// opener, a browser on its URL in a page of its own). A page opened by script may share its
 // opener's renderer, which is held while it waits: the wait is that
 // decision and that set-up, no longer.
 class PopupOpener {
@@ -36,6 +37,9 @@ class PopupOpener {
 
  private:
   void Decide(const std::string& targetId, const std::string& sessionId, const Json& request);
+  // On TID_IO: whether the engine opened the page as a tab beside its
+  // opener (a window without features, a link's target).
+  bool SharesOpenersWindow(const std::string& targetId);
 
   BrowserImpl* const opener_;
   Mutex lock_;            // guards requests_

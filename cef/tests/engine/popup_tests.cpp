@@ -49,7 +49,11 @@ class PopupTest : public ::testing::Test {
     const int id = browser_->GetIdentifier();
     const int paintsBefore = client_->paintsOf[id];
     EXPECT_TRUE(PumpUntil([&] { return Ticks(client_->title) >= from + more; })) << client_->title;
-    EXPECT_TRUE(PumpUntil([&] { return client_->paintsOf[id] > paintsBefore + 2; })) << client_->paintsOf[id];
+    // The page changes at every tick: a frame at least every other one, and
+    // not the view's screenshot that stands in when the page paints
+    // nothing for seconds.
+    EXPECT_TRUE(PumpUntil([&] { return client_->paintsOf[id] >= paintsBefore + more / 2; }, 3000))
+        << client_->paintsOf[id] - paintsBefore;
   }
 
   CefRefPtr<TestClient> client_;
@@ -98,12 +102,19 @@ TEST_F(PopupTest, ACancelledWindowOpenInAPressLeavesTheOpenerRunningWithAClosedW
   EXPECT_EQ(1, client_->Count("AfterCreated"));
 }
 
-TEST_F(PopupTest, AnAllowedPopupIsABrowserOfItsOwnOnTheEnginesPageWithItsOpener) {
-  for (const bool windowed : {false, true}) {
-    SCOPED_TRACE(windowed ? "windowed" : "windowless");
-    Open("/popup-press.html");
+TEST_F(PopupTest, AnAllowedPopupIsABrowserOfItsOwnAndAWindowOfItsOwnKeepsItsOpener) {
+  const struct {
+    bool windowed;
+    const char* features;
+    // A window of its own is the engine's page with its opener; a tab
+    // beside the opener becomes a page of its own on the URL.
+    bool keepsOpener;
+  } cases[] = {{false, "popup", true}, {true, "popup", true}, {false, "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.windowed ? "windowed" : "windowless") + " features=" + c.features);
+    Open(std::string("/popup-press.html?features=") + c.features);
     client_->cancelPopups = false;
-    client_->windowedPopups = windowed;
+    client_->windowedPopups = c.windowed;
     ASSERT_TRUE(PumpUntil([&] { return Ticks(client_->title) > 2; })) << client_->title;
     Click(browser_, 50, 50);
     ASSERT_TRUE(PumpUntil([&] { return client_->Count("AfterCreated") == 2; })) << client_->Describe();
@@ -111,20 +122,22 @@ TEST_F(PopupTest, AnAllowedPopupIsABrowserOfItsOwnOnTheEnginesPageWithItsOpener)
     CefRefPtr<CefBrowser> popup = client_->browsers[1];
     EXPECT_TRUE(popup->IsPopup());
     EXPECT_FALSE(popup->IsSame(browser_));
-    EXPECT_EQ(!windowed, popup->GetHost()->IsWindowRenderingDisabled());
-    if (windowed) {
+    EXPECT_EQ(!c.windowed, popup->GetHost()->IsWindowRenderingDisabled());
+    if (c.windowed) {
       EXPECT_TRUE(IsWindow(popup->GetHost()->GetWindowHandle()));
     }
-    // The child reached its opener through window.opener: it is the page
-    // the opener's window.open made, not a page on the same URL.
-    EXPECT_TRUE(PumpUntil([&] { return client_->title.find(" heard child") != std::string::npos; }))
-        << client_->title;
-    EXPECT_NE(std::string::npos, client_->title.find(" open heard")) << client_->title;
-    EXPECT_EQ(TestServer::Get().Url("/popup-child.html"), popup->GetMainFrame()->GetURL().ToString());
-    // Its own frames: its main frame and the child's iframe.
+    // Its own frames: its main frame on the URL and the child's iframe.
     EXPECT_TRUE(PumpUntil([&] { return popup->GetFrameCount() == 2; })) << popup->GetFrameCount();
+    EXPECT_EQ(TestServer::Get().Url("/popup-child.html"), popup->GetMainFrame()->GetURL().ToString());
     EXPECT_NE(browser_->GetMainFrame()->GetIdentifier(), popup->GetMainFrame()->GetIdentifier());
-    EXPECT_EQ(popup->GetIdentifier(), popup->GetMainFrame()->GetBrowser()->GetIdentifier());
+    if (c.keepsOpener) {
+      // The child reached its opener through window.opener, and the window
+      // that window.open gave is open.
+      EXPECT_TRUE(PumpUntil([&] { return client_->title.find(" open heard child") != std::string::npos; }))
+          << client_->title;
+    } else {
+      EXPECT_TRUE(PumpUntil([&] { return client_->title.find(" closed") != std::string::npos; })) << client_->title;
+    }
     ExpectOpenerRuns(10);
     TearDown();
   }
