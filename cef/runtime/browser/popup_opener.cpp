@@ -95,8 +95,8 @@ void PopupOpener::Decide(const std::string& targetId, const std::string& session
   CefRefPtr<CefClient> client = opener_->Client();
   CefBrowserSettings settings = opener_->BrowserSettings();
   bool noScriptAccess = false;
-  bool cancel = false;
-  if (auto lifeSpan = client->GetLifeSpanHandler(); lifeSpan && !opener_->IsClosed()) {
+  bool cancel = opener_->IsClosed();  // a closed browser opens nothing
+  if (auto lifeSpan = client->GetLifeSpanHandler(); lifeSpan && !cancel) {
     cancel = lifeSpan->OnBeforePopup(opener_, opener_->GetMainFrame(), url, request.value("windowName", std::string()),
                                      Disposition(features, gesture, opener_->Input().LastPressButton(),
                                                  opener_->Input().LastPressModifiers()),

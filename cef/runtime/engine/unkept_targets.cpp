@@ -22,10 +22,12 @@ void LetRun(DevToolsConnection& engine, const Json& attached) {
 
 void Dismiss(DevToolsConnection& engine, const std::string& targetId, const std::string& sessionId) {
   // A page closed while it waits keeps its renderer, which may be its
-  // opener's, held for good: it is let go first. Its load, held until
-  // then, is replaced by an empty document first, so that what it was
-  // opened on is never asked of the network.
+  // opener's, held for good: it is let go first. So that what it was
+  // opened on is never asked of the network, a load the engine holds
+  // already is replaced by an empty document, and one its renderer asks
+  // for once let go is held (until the page closes).
   engine.Send("Page.navigate", {{"url", "about:blank"}}, sessionId);
+  engine.Send("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}}})}}, sessionId);
   engine.Send("Runtime.runIfWaitingForDebugger", {}, sessionId);
   engine.Send("Target.closeTarget", {{"targetId", targetId}});
 }
