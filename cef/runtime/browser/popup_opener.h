@@ -17,9 +17,9 @@ class BrowserImpl;
 // a cancelled page is let go and closed before it loads anything; an
 // allowed one becomes the page of a browser of its own, set up as any
 // browser's before it runs (or, when the engine made it a tab beside its
-// opener, a browser on its URL in a page of its own). A page opened by script may share its
-// opener's renderer, which is held while it waits: the wait is that
-// decision and that set-up, no longer.
+// opener, a browser on its URL in a page of its own). A page opened by
+// script may share its opener's renderer, which is held while it waits:
+// the wait is that decision and that set-up, no longer.
 class PopupOpener {
  public:
   explicit PopupOpener(BrowserImpl* opener) : opener_(opener) {}

@@ -50,7 +50,7 @@ RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> ap
       locale_(Hyphenated(CefString(&settings_.locale).ToString())),
       router_([this](const std::string& method, Json& params) { targets_.OnEvent(method, params); }),
       targets_([this](const std::string& opener, const std::string& target,
-                      const std::string& session) { return OnPopupAttached(opener, target, session); },
+                      const std::string& session) { OnPopupAttached(opener, target, session); },
                [this](const std::string& session) { OnDetached(session); },
                [this](const Json& attached) { LetRun(connection_, attached); }),
       render_(app, settings.uncaught_exception_stack_size),
@@ -214,7 +214,7 @@ void RuntimeContext::GiveUp(const char* why) {
   ExitProcess(kEngineLostExitCode);
 }
 
-bool RuntimeContext::OnPopupAttached(const std::string& openerId, const std::string& targetId,
+void RuntimeContext::OnPopupAttached(const std::string& openerId, const std::string& targetId,
                                      const std::string& sessionId) {
   // A frame in a process of its own opens windows as its page does.
   CefRefPtr<BrowserImpl> opener = browsers_.FindByTargetOrFrame(openerId);
@@ -223,10 +223,9 @@ bool RuntimeContext::OnPopupAttached(const std::string& openerId, const std::str
     // renderer.
     CEF_LOG(kInfo) << "a window opened by a page that no browser shows is closed";
     Dismiss(connection_, targetId, sessionId);
-    return true;
+    return;
   }
   opener->OnPopupAttached(targetId, sessionId);
-  return true;
 }
 
 void RuntimeContext::OnDetached(const std::string& sessionId) {

@@ -14,7 +14,7 @@ void TargetWatcher::OnEvent(const std::string& method, Json& params) {
     const std::string targetId = info.value("targetId", std::string());
     const std::string sessionId = params.value("sessionId", std::string());
     const std::string openerId = info.value("openerId", std::string());
-    if (!openerId.empty() && onPopup_(openerId, targetId, sessionId)) return;
+    if (!openerId.empty()) return onPopup_(openerId, targetId, sessionId);
     std::lock_guard<Mutex> hold(lock_);
     unclaimed_[targetId] = sessionId;
     attached_.notify_all();

@@ -19,8 +19,8 @@ namespace cef_runtime {
 class TargetWatcher {
  public:
   // A page opened by another page: (opener target, new target, its
-  // session). True when it was taken as a popup.
-  typedef std::function<bool(const std::string&, const std::string&, const std::string&)> PopupHandler;
+  // session).
+  typedef std::function<void(const std::string&, const std::string&, const std::string&)> PopupHandler;
   typedef std::function<void(const std::string& sessionId)> DetachHandler;
   // An attached target that is no page: the Target.attachedToTarget.
   typedef std::function<void(const Json& attached)> OtherHandler;
