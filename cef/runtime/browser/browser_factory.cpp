@@ -33,10 +33,12 @@ std::optional<EnginePage> CreatePage(RuntimeContext& context) {
 
 namespace {
 
-// Makes the browser; `prepare` readies it before it gets its page.
+// Makes the browser on `given`, or else on a new page; `prepare` readies
+// it before it gets its page.
 CefRefPtr<BrowserImpl> Make(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                             const CefBrowserSettings& settings, bool isPopup,
-                            const std::function<void(BrowserImpl&)>& prepare) {
+                            const std::function<void(BrowserImpl&)>& prepare,
+                            const std::optional<EnginePage>& given = std::nullopt) {
   RuntimeContext* context = RuntimeContext::Get();
   if (!context || !client) return nullptr;
   const bool windowless = windowInfo.windowless_rendering_enabled != 0;
@@ -50,11 +52,11 @@ CefRefPtr<BrowserImpl> Make(const CefWindowInfo& windowInfo, CefRefPtr<CefClient
     return nullptr;
   }
   if (prepare) prepare(*browser);
-  const auto page = context->EngineRestarting() ? std::nullopt : CreatePage(*context);
+  const auto page = context->EngineRestarting() ? std::nullopt : given ? given : CreatePage(*context);
   if (page) {
     browser->Bind(page->targetId, page->sessionId);
     context->Browsers().Add(browser);
-    browser->Start(url);
+    browser->Start(given ? CefString() : url);
   } else if (context->EngineRestarting()) {
     // The browser gets its page with the other browsers, from the new
     // engine.
@@ -77,6 +79,14 @@ CefRefPtr<BrowserImpl> Make(const CefWindowInfo& windowInfo, CefRefPtr<CefClient
 CefRefPtr<CefBrowser> CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                                     const CefBrowserSettings& settings, bool isPopup) {
   return Make(windowInfo, client, url, settings, isPopup, {}).get();
+}
+
+CefRefPtr<BrowserImpl> AdoptPopup(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                                  const CefBrowserSettings& settings, const EnginePage& page) {
+  RuntimeContext* context = RuntimeContext::Get();
+  // A page of an engine that has ended is no page to take.
+  if (!context || context->EngineRestarting()) return nullptr;
+  return Make(windowInfo, client, CefString(), settings, true, {}, page);
 }
 
 CefRefPtr<BrowserImpl> CreateDevToolsBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,

@@ -27,6 +27,12 @@ std::optional<EnginePage> CreatePage(RuntimeContext& context);
 // for its page.
 CefRefPtr<CefBrowser> CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                                     const CefBrowserSettings& settings, bool isPopup);
+// On TID_UI: a popup browser on `page`, the waiting page the engine made
+// for a page's new window, as CreateBrowser makes one (without loading a
+// URL: the page goes on to the one its opener asked for). Null when it
+// cannot be made; the page still waits then.
+CefRefPtr<BrowserImpl> AdoptPopup(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                                  const CefBrowserSettings& settings, const EnginePage& page);
 // On TID_UI: the browser of the developer tools of `inspected`, showing
 // the engine's front end connected to it (DevToolsRelay).
 CefRefPtr<BrowserImpl> CreateDevToolsBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,

@@ -169,7 +169,9 @@ void BrowserImpl::OnFrameSessionEvent(const std::string& sessionId, const std::s
   if (!closed_ && PageScripts::Handles(method)) scripts_.OnEvent(sessionId, method, params);
 }
 
-void BrowserImpl::OnPopupAttached(const std::string& targetId) { popups_.OnAttached(targetId); }
+void BrowserImpl::OnPopupAttached(const std::string& targetId, const std::string& sessionId) {
+  popups_.OnAttached(targetId, sessionId);
+}
 
 void BrowserImpl::OnUi(std::function<void()> task) {
   if (CefCurrentlyOn(TID_UI)) {

@@ -65,7 +65,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // An event of the session of one of the page's frames that the engine
   // runs in a process of its own.
   void OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params);
-  void OnPopupAttached(const std::string& targetId);
+  void OnPopupAttached(const std::string& targetId, const std::string& sessionId);
 
   // Sends a command to this browser's page; `onReply` runs on the reader
   // thread.

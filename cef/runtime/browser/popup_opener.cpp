@@ -5,17 +5,24 @@
 #include "runtime/browser/browser_factory.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
+
+namespace {
+
+constexpr DWORD kWindowQueryTimeoutMs = 2000;
+
+}  // namespace
 
 void PopupOpener::OnWindowOpen(const Json& params) {
   std::lock_guard<Mutex> hold(lock_);
   requests_.push_back(params);
 }
 
-void PopupOpener::OnAttached(const std::string& targetId) {
+void PopupOpener::OnAttached(const std::string& targetId, const std::string& sessionId) {
   Json request;
   {
     std::lock_guard<Mutex> hold(lock_);
@@ -25,7 +32,7 @@ void PopupOpener::OnAttached(const std::string& targetId) {
     }
   }
   CefRefPtr<BrowserImpl> opener = opener_;
-  PostToThread(TID_IO, [this, opener, targetId, request] { Decide(targetId, request); });
+  PostToThread(TID_IO, [this, opener, targetId, sessionId, request] { Decide(targetId, sessionId, request); });
 }
 
 cef_window_open_disposition_t PopupOpener::Disposition(const Json& features, bool userGesture,
@@ -64,7 +71,19 @@ CefPopupFeatures PopupOpener::Features(const Json& features) {
   return result;
 }
 
-void PopupOpener::Decide(const std::string& targetId, const Json& request) {
+bool PopupOpener::SharesOpenersWindow(const std::string& targetId) {
+  RuntimeContext* context = RuntimeContext::Get();
+  if (!context) return false;
+  const auto windowOf = [&](const std::string& target) {
+    const DevToolsReply reply =
+        context->Engine().Call("Browser.getWindowForTarget", {{"targetId", target}}, {}, kWindowQueryTimeoutMs);
+    return reply.ok ? reply.result.value("windowId", -1) : -1;
+  };
+  const int popupWindow = windowOf(targetId);
+  return popupWindow != -1 && popupWindow == windowOf(opener_->TargetId());
+}
+
+void PopupOpener::Decide(const std::string& targetId, const std::string& sessionId, const Json& request) {
   RuntimeContext* context = RuntimeContext::Get();
   if (!context) return;
   const std::string url = request.value("url", std::string());
@@ -76,19 +95,30 @@ void PopupOpener::Decide(const std::string& targetId, const Json& request) {
   CefRefPtr<CefClient> client = opener_->Client();
   CefBrowserSettings settings = opener_->BrowserSettings();
   bool noScriptAccess = false;
-  bool cancel = false;
-  if (auto lifeSpan = client->GetLifeSpanHandler(); lifeSpan && !opener_->IsClosed()) {
+  bool cancel = opener_->IsClosed();  // a closed browser opens nothing
+  if (auto lifeSpan = client->GetLifeSpanHandler(); lifeSpan && !cancel) {
     cancel = lifeSpan->OnBeforePopup(opener_, opener_->GetMainFrame(), url, request.value("windowName", std::string()),
                                      Disposition(features, gesture, opener_->Input().LastPressButton(),
                                                  opener_->Input().LastPressModifiers()),
                                      gesture, Features(features), windowInfo, client, settings, &noScriptAccess);
   }
-  // The waiting page never runs: the framework's popup, when allowed, is
-  // a browser of its own on the same URL.
-  context->Engine().Send("Target.closeTarget", {{"targetId", targetId}});
-  if (cancel || !client) return;
-  PostToThread(TID_UI, [windowInfo, client, url, settings] {
-    CreateBrowser(windowInfo, client, url, settings, true);
+  if (cancel || !client) {
+    Dismiss(context->Engine(), targetId, sessionId);
+    return;
+  }
+  if (SharesOpenersWindow(targetId)) {
+    // The engine made it a tab of its opener's window, which shows one tab
+    // only: the opener would stop painting. It becomes a browser on the
+    // same URL in a window of its own, without an opener.
+    Dismiss(context->Engine(), targetId, sessionId);
+    PostToThread(TID_UI, [windowInfo, client, url, settings] { CreateBrowser(windowInfo, client, url, settings, true); });
+    return;
+  }
+  const EnginePage page{targetId, sessionId};
+  PostToThread(TID_UI, [windowInfo, client, settings, page] {
+    if (!AdoptPopup(windowInfo, client, settings, page)) {
+      if (RuntimeContext* context = RuntimeContext::Get()) Dismiss(context->Engine(), page.targetId, page.sessionId);
+    }
   });
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/cookies/cookie_journal.h"
 #include "runtime/engine/download_refusal.h"
 #include "runtime/engine/engine_version.h"
+#include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -52,8 +53,10 @@ RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> ap
       router_([this](const std::string& method, Json& params) {
         if (!DownloadRefusal::OnEvent(method, params)) targets_.OnEvent(method, params);
       }),
-      targets_([this](const std::string& opener, const std::string& target) { return OnPopupAttached(opener, target); },
-               [this](const std::string& session) { OnDetached(session); }),
+      targets_([this](const std::string& opener, const std::string& target,
+                      const std::string& session) { OnPopupAttached(opener, target, session); },
+               [this](const std::string& session) { OnDetached(session); },
+               [this](const Json& attached) { LetRun(connection_, attached); }),
       render_(app, settings.uncaught_exception_stack_size),
       connection_([this](const std::string& session, const std::string& method,
                          Json& params) { router_.Route(session, method, params); },
@@ -120,10 +123,14 @@ bool RuntimeContext::ConfigureEngine() {
   }
   const std::string agent = CefString(&settings_.user_agent).ToString();
   userAgent_ = agent.empty() ? OrdinaryUserAgent(version.result.value("userAgent", std::string())) : agent;
+  // Every target but the engine's own tabs: pages wait until their
+  // browser is set up, workers of no page (shared, service) are let run.
   const Json autoAttach = {{"autoAttach", true},
                            {"waitForDebuggerOnStart", true},
                            {"flatten", true},
-                           {"filter", Json::array({{{"type", "page"}}})}};
+                           {"filter", Json::array({{{"type", "browser"}, {"exclude", true}},
+                                                   {{"type", "tab"}, {"exclude", true}},
+                                                   Json::object()})}};
   if (!connection_.Call("Target.setAutoAttach", autoAttach, {}, kCommandTimeoutMs).ok) return false;
   if (!DownloadRefusal::Apply(connection_, kCommandTimeoutMs)) return false;
   // The page the engine opened at its start stays open: when the last
@@ -216,11 +223,18 @@ void RuntimeContext::GiveUp(const char* why) {
   ExitProcess(kEngineLostExitCode);
 }
 
-bool RuntimeContext::OnPopupAttached(const std::string& openerId, const std::string& targetId) {
-  CefRefPtr<BrowserImpl> opener = browsers_.FindByTarget(openerId);
-  if (!opener) return false;
-  opener->OnPopupAttached(targetId);
-  return true;
+void RuntimeContext::OnPopupAttached(const std::string& openerId, const std::string& targetId,
+                                     const std::string& sessionId) {
+  // A frame in a process of its own opens windows as its page does.
+  CefRefPtr<BrowserImpl> opener = browsers_.FindByTargetOrFrame(openerId);
+  if (!opener) {
+    // No browser opened it: it would wait for good, holding its opener's
+    // renderer.
+    CEF_LOG(kInfo) << "a window opened by a page that no browser shows is closed";
+    Dismiss(connection_, targetId, sessionId);
+    return;
+  }
+  opener->OnPopupAttached(targetId, sessionId);
 }
 
 void RuntimeContext::OnDetached(const std::string& sessionId) {

@@ -89,7 +89,7 @@ class RuntimeContext {
   void RestartEngine();
   void OnEngineStarted(bool started);
   [[noreturn]] void GiveUp(const char* why);
-  bool OnPopupAttached(const std::string& openerId, const std::string& targetId);
+  void OnPopupAttached(const std::string& openerId, const std::string& targetId, const std::string& sessionId);
   void OnDetached(const std::string& sessionId);
 
   // Set at start, then only read.

@@ -1,4 +1,5 @@
 #include "runtime/engine/target_watcher.h"
+#include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
@@ -8,11 +9,12 @@ void TargetWatcher::OnEvent(const std::string& method, Json& params) {
     // A session the layer asked for itself (the developer tools' of a
     // page it has) is no new page.
     if (!params.value("waitingForDebugger", false)) return;
+    if (!IsPageTarget(params)) return onOther_(params);
     const Json& info = params["targetInfo"];
     const std::string targetId = info.value("targetId", std::string());
     const std::string sessionId = params.value("sessionId", std::string());
     const std::string openerId = info.value("openerId", std::string());
-    if (!openerId.empty() && onPopup_(openerId, targetId)) return;
+    if (!openerId.empty()) return onPopup_(openerId, targetId, sessionId);
     std::lock_guard<Mutex> hold(lock_);
     unclaimed_[targetId] = sessionId;
     attached_.notify_all();

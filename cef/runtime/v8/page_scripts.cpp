@@ -4,6 +4,7 @@
 
 #include "runtime/browser/browser_impl.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 #include "runtime/v8/render_side.h"
@@ -13,12 +14,16 @@ namespace cef_runtime {
 
 namespace {
 
-// Frames in processes of their own attach to their page's session and
-// wait until they are set up; nothing else does.
+// Frames in processes of their own attach to their page's (or frame's)
+// session and wait until they are set up. Its workers attach too and are
+// let run at once: the engine holds every target that waits for the
+// debugger, whether the filter admits it or not.
 const Json kFrameAttach = {{"autoAttach", true},
                            {"waitForDebuggerOnStart", true},
                            {"flatten", true},
-                           {"filter", Json::array({{{"type", "iframe"}}})}};
+                           {"filter", Json::array({{{"type", "browser"}, {"exclude", true}},
+                                                   {{"type", "tab"}, {"exclude", true}},
+                                                   Json::object()})}};
 
 }  // namespace
 
@@ -55,7 +60,11 @@ std::shared_ptr<ScriptSession> PageScripts::Find(const std::string& sessionId) {
 }
 
 void PageScripts::OnEvent(const std::string& sessionId, const std::string& method, const Json& params) {
-  if (method == "Target.attachedToTarget") return AttachFrame(params);
+  if (method == "Target.attachedToTarget") {
+    if (IsFrameTarget(params)) return AttachFrame(params);
+    if (RuntimeContext* runtime = RuntimeContext::Get()) LetRun(runtime->Engine(), params);
+    return;
+  }
   if (method == "Target.detachedFromTarget") return DetachFrame(params.value("sessionId", std::string()));
   if (method == "Page.frameAttached") {
     // Known at once, before TID_UI hears of it: a context of the frame may

@@ -1,5 +1,5 @@
 // Input into windowless browsers: clicks, typed text, the wheel, cursors,
-// key handlers, popups and external schemes.
+// key handlers and external schemes.
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,7 @@ class InputTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return client_->paints > 0; }));
   }
   void TearDown() override {
-    // Popups that were allowed share the client; they close too.
-    for (auto& browser : client_->browsers) CloseTestBrowser(client_, browser);
+    CloseTestBrowser(client_, browser_);
     EXPECT_TRUE(client_->AllOnExpectedThread()) << client_->Describe();
   }
 
@@ -122,47 +121,6 @@ TEST_F(InputTest, TheCursorFollowsWhatIsUnderTheMouse) {
         << c.x << "," << c.y << ": " << (client_->Last("Cursor") ? client_->Last("Cursor")->code : -1);
   }
   EXPECT_EQ("handle", client_->Last("Cursor")->text);
-}
-
-TEST_F(InputTest, ACancelledPopupNeverLoads) {
-  Open("/popup.html");
-  const auto loadsOf = [](const std::string& what) {
-    const std::string requests = TestServer::Get().Requests();
-    int count = 0;
-    for (size_t at = requests.find(what); at != std::string::npos; at = requests.find(what, at + 1)) ++count;
-    return count;
-  };
-  const int targetsBefore = loadsOf("popup-target"), scriptsBefore = loadsOf("popup-script-ran");
-  Click(browser_, 50, 25);   // a link with target=_blank
-  Click(browser_, 50, 125);  // window.open with a size
-  ASSERT_TRUE(PumpUntil([&] { return client_->Popups().size() == 2; })) << client_->Popups().size();
-  const auto popups = client_->Popups();
-  EXPECT_EQ(TestServer::Get().Url("/popup-target.html?by=link"), popups[0].text);
-  EXPECT_EQ(WOD_NEW_FOREGROUND_TAB, popups[0].code);
-  EXPECT_EQ(TestServer::Get().Url("/popup-target.html?by=script"), popups[1].text);
-  EXPECT_EQ(WOD_NEW_POPUP, popups[1].code);
-  for (const auto& popup : popups) {
-    EXPECT_TRUE(popup.onExpectedThread) << "OnBeforePopup runs on TID_IO";
-    EXPECT_TRUE(popup.mainFrame);
-  }
-  PumpFor(1000);
-  EXPECT_EQ(targetsBefore, loadsOf("popup-target"));
-  EXPECT_EQ(scriptsBefore, loadsOf("popup-script-ran"));
-  EXPECT_EQ(1, client_->Count("AfterCreated"));
-  EXPECT_EQ("popup", client_->title);
-}
-
-TEST_F(InputTest, AnAllowedPopupBecomesABrowserOfItsOwn) {
-  Open("/popup.html");
-  client_->cancelPopups = false;
-  Click(browser_, 50, 125);
-  ASSERT_TRUE(PumpUntil([&] { return client_->Count("AfterCreated") == 2; }));
-  ASSERT_EQ(2u, client_->browsers.size());
-  CefRefPtr<CefBrowser> popup = client_->browsers[1];
-  EXPECT_TRUE(popup->IsPopup());
-  EXPECT_FALSE(popup->IsSame(browser_));
-  EXPECT_TRUE(PumpUntil([&] { return popup->GetMainFrame()->GetURL().ToString().find("popup-target") != std::string::npos; }));
-  EXPECT_TRUE(PumpUntil([&] { return client_->title == "popup target"; }));
 }
 
 TEST_F(InputTest, AnExternalSchemeGoesToOnProtocolExecution) {

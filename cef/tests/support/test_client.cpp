@@ -16,11 +16,16 @@ bool TestClient::OnProcessMessageReceived(CefRefPtr<CefBrowser>, CefProcessId so
 }
 
 bool TestClient::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, const CefString& target_url,
-                               const CefString&, WindowOpenDisposition target_disposition, bool, const CefPopupFeatures&,
-                               CefWindowInfo&, CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) {
+                               const CefString&, WindowOpenDisposition target_disposition, bool user_gesture,
+                               const CefPopupFeatures&, CefWindowInfo& windowInfo, CefRefPtr<CefClient>&,
+                               CefBrowserSettings&, bool*) {
   std::lock_guard<std::mutex> hold(popupLock_);
   popups_.push_back({"Popup", target_url.ToString(), target_disposition, frame && frame->IsMain(),
-                     CefCurrentlyOn(TID_IO)});
+                     CefCurrentlyOn(TID_IO), user_gesture});
+  if (windowedPopups) {
+    windowInfo.SetAsPopup(nullptr, "popup");
+    windowInfo.windowless_rendering_enabled = 0;
+  }
   return cancelPopups;
 }
 
@@ -92,8 +97,8 @@ bool TestClient::GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) {
   return viewWidth > 0 && viewHeight > 0;
 }
 
-void TestClient::OnPaint(CefRefPtr<CefBrowser>, PaintElementType type, const RectList& dirtyRects, const void* buffer,
-                         int width, int height) {
+void TestClient::OnPaint(CefRefPtr<CefBrowser> browser, PaintElementType type, const RectList& dirtyRects,
+                         const void* buffer, int width, int height) {
   if (!CefCurrentlyOn(TID_UI)) Record({"PaintOffThread", "", 0, false, false});
   if (type == PET_POPUP) {
     ++popupPaints;
@@ -103,6 +108,7 @@ void TestClient::OnPaint(CefRefPtr<CefBrowser>, PaintElementType type, const Rec
     return;
   }
   ++paints;
+  ++paintsOf[browser->GetIdentifier()];
   paintTicks.push_back(GetTickCount64());
   const bool resized = width != frameWidth || height != frameHeight;
   frameWidth = width;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct Event {
   int code = 0;        // HTTP status, error code, cursor type, disposition
   bool mainFrame = false;
   bool onExpectedThread = false;
+  bool userGesture = false;  // OnBeforePopup's
 };
 
 // A client whose handlers record every callback, check the thread it came
@@ -81,6 +83,7 @@ class TestClient : public CefClient,
   int viewWidth = 400;
   int viewHeight = 300;
   bool cancelPopups = true;
+  bool windowedPopups = false;  // an allowed popup gets a window of its own
   int swallowKeyCode = -1;  // OnPreKeyEvent handles this key itself
   // OnBeforeContextMenu: clears the model, or adds an item of its own.
   bool clearMenus = false;
@@ -104,6 +107,7 @@ class TestClient : public CefClient,
   int frameWidth = 0;
   int frameHeight = 0;
   int paints = 0;
+  std::map<int, int> paintsOf;  // view paints by browser identifier
   std::vector<std::vector<CefRect>> dirtyHistory;
   std::vector<CefSize> sizeHistory;  // the frame size of each paint
   double scrollY = 0;

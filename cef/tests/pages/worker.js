@@ -1,0 +1,2 @@
+postMessage('started');
+onmessage = (event) => postMessage('dedicated ' + (event.data + 1));
