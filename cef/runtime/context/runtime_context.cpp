@@ -5,6 +5,7 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_journal.h"
+#include "runtime/engine/renderer_ends.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -47,7 +48,10 @@ RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> ap
       app_(app),
       acceptLanguage_(AcceptLanguageOf(settings_)),
       locale_(Hyphenated(CefString(&settings_.locale).ToString())),
-      router_([this](const std::string& method, Json& params) { targets_.OnEvent(method, params); }),
+      router_([this](const std::string& method, Json& params) {
+        if (method == "Target.targetCrashed") return OnRendererEnded(params);
+        targets_.OnEvent(method, params);
+      }),
       targets_([this](const std::string& opener, const std::string& target) { return OnPopupAttached(opener, target); },
                [this](const std::string& session) { OnDetached(session); }),
       render_(app, settings.uncaught_exception_stack_size),
@@ -117,6 +121,7 @@ bool RuntimeContext::ConfigureEngine() {
                            {"flatten", true},
                            {"filter", Json::array({{{"type", "page"}}})}};
   if (!connection_.Call("Target.setAutoAttach", autoAttach, {}, kCommandTimeoutMs).ok) return false;
+  WatchRendererEnds(connection_);
   // The page the engine opened at its start stays open: when the last
   // page of the profile closes, the engine ends the browsing session and
   // drops every session cookie, which the framework keeps while it runs.
@@ -212,6 +217,11 @@ bool RuntimeContext::OnPopupAttached(const std::string& openerId, const std::str
   if (!opener) return false;
   opener->OnPopupAttached(targetId);
   return true;
+}
+
+void RuntimeContext::OnRendererEnded(const Json& params) {
+  CefRefPtr<BrowserImpl> browser = browsers_.FindByTarget(params.value("targetId", std::string()));
+  if (browser) browser->OnRendererEnded(params);
 }
 
 void RuntimeContext::OnDetached(const std::string& sessionId) {
