@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "support/child_mode.h"
 #include "support/engine_session.h"
@@ -20,24 +21,49 @@ namespace {
 
 using testing_support::TestServer;
 
-// The render side: the main-world contexts made and released, and whether
-// every callback came on TID_RENDERER. Written there, read on TID_UI.
+// The render side: the main-world contexts made and not yet released (by
+// the URL of their frame), and whether every callback came on
+// TID_RENDERER with a valid context. Written there, read on TID_UI.
 class ContextCount : public CefRenderProcessHandler {
  public:
-  void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefV8Context>) override {
-    onRenderer = onRenderer && CefCurrentlyOn(TID_RENDERER);
-    ++created;
+  void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    rightThread_ = rightThread_ && CefCurrentlyOn(TID_RENDERER) && context->IsValid();
+    live_.push_back(Kept{context, frame->GetURL().ToString()});
+    ++created_;
   }
   void OnContextReleased(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefV8Context> context) override {
-    onRenderer = onRenderer && CefCurrentlyOn(TID_RENDERER);
-    if (context->IsValid()) ++released;
+    std::lock_guard<std::mutex> hold(lock_);
+    rightThread_ = rightThread_ && CefCurrentlyOn(TID_RENDERER) && context->IsValid();
+    std::erase_if(live_, [&](const Kept& live) { return live.context->IsSame(context); });
   }
 
-  std::atomic<int> created{0};
-  std::atomic<int> released{0};  // valid while their callback ran
-  std::atomic<bool> onRenderer{true};
+  int Created() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return created_;
+  }
+  // The URLs of the contexts not released, joined by blanks.
+  std::string LiveUrls() {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::string urls;
+    for (const auto& live : live_) urls += (urls.empty() ? "" : " ") + live.url;
+    return urls;
+  }
+  bool RightThread() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return rightThread_;
+  }
 
  private:
+  struct Kept {
+    CefRefPtr<CefV8Context> context;
+    std::string url;
+  };
+  std::mutex lock_;  // guards the fields below
+  std::vector<Kept> live_;
+  int created_ = 0;
+  bool rightThread_ = true;
+
   IMPLEMENT_REFCOUNTING(ContextCount);
 };
 
@@ -62,20 +88,19 @@ TEST_CHILD_MODE(renderer_end) {
   if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr)) return 2;
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"));
-  if (!browser || !PumpUntil([&] { return contexts->created > 0; })) return 3;
+  if (!browser || !PumpUntil([&] { return !contexts->LiveUrls().empty(); })) return 3;
   PumpFor(300);
-  const int createdBefore = contexts->created;
+  const int createdBefore = contexts->Created();
 
   if (!EndRenderer(args.at(1), args.at(0), browser)) return 4;
   if (PumpUntil([&] { return client->Count("Terminated") > 0; }, 30000)) {
     const Event* told = client->Last("Terminated");
     std::printf("terminated %d%s\n", told->code, told->onExpectedThread ? " on TID_UI" : " elsewhere");
   }
-  const bool released = PumpUntil([&] { return contexts->released == createdBefore; }, 10000);
-  if (released) {
+  if (PumpUntil([&] { return contexts->LiveUrls().empty(); }, 10000)) {
     std::printf("every context released\n");
   } else {
-    std::printf("%d of %d contexts released\n", contexts->released.load(), createdBefore);
+    std::printf("contexts kept: %s\n", contexts->LiveUrls().c_str());
   }
   std::printf("url kept: %s\n", browser->GetMainFrame()->GetURL().ToString() == TestServer::Get().Url("/plain.html")
                                     ? "yes" : "no");
@@ -92,10 +117,10 @@ TEST_CHILD_MODE(renderer_end) {
     const Event* end = client->Last("LoadEnd");
     std::printf("loaded again: %d%s\n", end->code, end->text == next ? "" : (" at " + end->text).c_str());
   }
-  if (PumpUntil([&] { return contexts->created > createdBefore; }, 10000)) std::printf("a new context\n");
+  if (PumpUntil([&] { return contexts->Created() > createdBefore; }, 10000)) std::printf("a new context\n");
   if (PumpUntil([&] { return client->paints > paintsBefore; }, 10000)) std::printf("painted again\n");
   if (client->Count("Terminated") > 1) std::printf("told more than once\n");
-  if (!contexts->onRenderer) std::printf("a render callback off TID_RENDERER\n");
+  if (!contexts->RightThread()) std::printf("a render callback off TID_RENDERER or on an invalid context\n");
   CloseTestBrowser(client, browser);
   browser = nullptr;
   CefShutdown();
