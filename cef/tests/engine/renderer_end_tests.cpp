@@ -24,7 +24,7 @@ using testing_support::TestServer;
 // The render side: the main-world contexts made and not yet released (by
 // the URL of their frame), and whether every callback came on
 // TID_RENDERER with a valid context. Written there, read on TID_UI.
-class ContextCount : public CefRenderProcessHandler {
+class LiveContexts : public CefRenderProcessHandler {
  public:
   void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
     std::lock_guard<std::mutex> hold(lock_);
@@ -64,7 +64,7 @@ class ContextCount : public CefRenderProcessHandler {
   int created_ = 0;
   bool rightThread_ = true;
 
-  IMPLEMENT_REFCOUNTING(ContextCount);
+  IMPLEMENT_REFCOUNTING(LiveContexts);
 };
 
 // Ends the renderer of the browser's page: "crash" loads the engine's own
@@ -83,13 +83,14 @@ bool EndRenderer(const std::wstring& how, const std::wstring& profile, CefRefPtr
 // a line each.
 TEST_CHILD_MODE(renderer_end) {
   CefRefPtr<TestApp> app = new TestApp();
-  CefRefPtr<ContextCount> contexts = new ContextCount();
+  CefRefPtr<LiveContexts> contexts = new LiveContexts();
   app->SetRenderDelegate(contexts);
   if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr)) return 2;
   CefRefPtr<TestClient> client = new TestClient();
-  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"));
-  if (!browser || !PumpUntil([&] { return !contexts->LiveUrls().empty(); })) return 3;
-  PumpFor(300);
+  const std::string first = TestServer::Get().Url("/plain.html");
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, first);
+  // The page has loaded and its document's context is there.
+  if (!browser || !WaitForLoadEnd(*client) || !PumpUntil([&] { return contexts->LiveUrls() == first; })) return 3;
   const int createdBefore = contexts->Created();
 
   if (!EndRenderer(args.at(1), args.at(0), browser)) return 4;
@@ -102,12 +103,11 @@ TEST_CHILD_MODE(renderer_end) {
   } else {
     std::printf("contexts kept: %s\n", contexts->LiveUrls().c_str());
   }
-  std::printf("url kept: %s\n", browser->GetMainFrame()->GetURL().ToString() == TestServer::Get().Url("/plain.html")
-                                    ? "yes" : "no");
+  std::printf("url kept: %s\n", browser->GetMainFrame()->GetURL().ToString() == first ? "yes" : "no");
 
   const int endsBefore = client->Count("LoadEnd");
   const int paintsBefore = client->paints;
-  const std::string next = TestServer::Get().Url(args.at(2) == L"reload" ? "/plain.html" : "/opaque.html");
+  const std::string next = args.at(2) == L"reload" ? first : TestServer::Get().Url("/opaque.html");
   if (args.at(2) == L"reload") {
     browser->Reload();
   } else {
