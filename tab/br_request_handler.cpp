@@ -19,3 +19,8 @@ void CBrRequestHandler::OnProtocolExecution(CefRefPtr<CefBrowser> browser, const
   allow_os_execution = true;
   browser->StopLoad();
 }
+
+void CBrRequestHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) {
+  CEF_REQUIRE_UI_THREAD();
+  recovery.OnRenderProcessTerminated(browser, status);
+}

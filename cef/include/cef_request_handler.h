@@ -19,8 +19,11 @@ class CefRequestHandler : public virtual CefBase {
   virtual void OnProtocolExecution(CefRefPtr<CefBrowser> browser, const CefString& url, bool& allow_os_execution) {}
 
   // On TID_UI, when the browser's page has gone with the process that
-  // rendered it. The browser stays; it shows its page again by itself once
-  // the engine runs again.
+  // rendered it. The browser stays. After the end of the page's renderer
+  // alone (TS_PROCESS_WAS_KILLED, TS_PROCESS_CRASHED) it shows its last
+  // frame until it is loaded again; after the end of the whole engine
+  // (TS_ABNORMAL_TERMINATION) it shows its page again by itself once the
+  // engine runs again.
   virtual void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) {}
 };
 

@@ -41,7 +41,7 @@ void FakeBrowserHost::SendFocusEvent(bool setFocus) { m_log->push_back("Focus " 
 
 void FakeBrowserHost::SendCaptureLostEvent() { m_log->push_back("CaptureLost"); }
 
-FakeBrowser::FakeBrowser(HWND window)
-    : m_host(new FakeBrowserHost(window, m_log)), m_mainFrame(new FakeFrame(true, "", m_log)) {}
+FakeBrowser::FakeBrowser(HWND window, const std::string& url)
+    : m_host(new FakeBrowserHost(window, m_log)), m_mainFrame(new FakeFrame(true, url, m_log)) {}
 
 }  // namespace tab_tests

@@ -81,10 +81,10 @@ class FakeBrowserHost : public CefBrowserHost {
 };
 
 // Its host's window is `window`, as a windowless browser's is the parent
-// window it was created under.
+// window it was created under; its main frame shows `url`.
 class FakeBrowser : public CefBrowser {
  public:
-  explicit FakeBrowser(HWND window = nullptr);
+  explicit FakeBrowser(HWND window = nullptr, const std::string& url = "");
 
   const CallLog& Calls() const { return *m_log; }
   void ClearCalls() { m_log->clear(); }

@@ -8,6 +8,7 @@
 
 #include "support/cef_threads.h"
 #include "support/context_menu_values.h"
+#include "support/message_pump.h"
 #include "tab/br_context_menu_handler.h"
 #include "tab/br_display_handler.h"
 #include "tab/br_keyboard_handler.h"
@@ -181,6 +182,28 @@ TEST_F(HandlerTest, OnlyTheGameSchemeIsHandedToTheSystem) {
     handler->OnProtocolExecution(browser, c.url, allow);
     EXPECT_EQ(c.handed, allow);
     EXPECT_EQ(c.handed ? Lines{"StopLoad"} : Lines{}, browser->Calls());
+  }
+}
+
+// A page whose renderer alone ended is loaded again at its URL, once the
+// callback has returned; after the engine's end the layer brings it back.
+TEST_F(HandlerTest, APageIsLoadedAgainAfterItsRendererEndedButNotAfterTheEngines) {
+  struct {
+    cef_termination_status_t status;
+    Lines expected;
+  } cases[] = {
+      {TS_PROCESS_WAS_KILLED, {"LoadURL http://127.0.0.1/shop"}},
+      {TS_PROCESS_CRASHED, {"LoadURL http://127.0.0.1/shop"}},
+      {TS_ABNORMAL_TERMINATION, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    CefRefPtr<FakeBrowser> shop = new FakeBrowser(nullptr, "http://127.0.0.1/shop");
+    CefRefPtr<CBrRequestHandler> handler = new CBrRequestHandler();
+    handler->OnRenderProcessTerminated(shop, c.status);
+    EXPECT_EQ(Lines{}, shop->Calls());
+    testing_support::PumpFor(100);
+    EXPECT_EQ(c.expected, shop->Calls());
   }
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/browser/page_agent.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/engine/renderer_ends.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
@@ -157,6 +158,9 @@ void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
     view_.OnScreencastFrame(params);
   } else if (method == "Page.windowOpen") {
     popups_.OnWindowOpen(params);
+  } else if (method == "Inspector.targetReloadedAfterCrash") {
+    // A new renderer has the page: its frames are asked for anew.
+    OnUi([this] { view_.Repaint(); });
   } else if (PageEvents::Handles(method)) {
     CefRefPtr<BrowserImpl> self = this;
     PostToThread(TID_UI, [self, method, params = std::move(params)]() mutable {
@@ -324,6 +328,27 @@ void BrowserImpl::OnWindowDestroyed() {
 
 void BrowserImpl::OnTargetGone() {
   if (!closed_ && !pageLost_) Finish();
+}
+
+void BrowserImpl::OnRendererEnded(const Json& params) {
+  if (closed_) return;
+  // Here, before any event of the next renderer: its contexts take the
+  // numbers of the old ones.
+  scripts_.RendererGone();
+  const cef_termination_status_t status = TerminationStatusOf(params);
+  const std::string how = DescribeRendererEnd(params);
+  CefRefPtr<BrowserImpl> self = this;
+  PostToThread(TID_UI, [self, status, how] { self->OnRendererGone(status, how); });
+}
+
+// The frames go as for a navigation; the main frame keeps its URL, which
+// a later LoadURL or Reload brings back.
+void BrowserImpl::OnRendererGone(cef_termination_status_t status, const std::string& how) {
+  if (closed_ || pageLost_) return;
+  CEF_LOG(kError) << "the renderer of browser " << identifier_ << " has ended: " << how;
+  features_.Popup().Dismiss();
+  frames_.DetachChildren();
+  if (auto request = client_->GetRequestHandler()) request->OnRenderProcessTerminated(this, status);
 }
 
 void BrowserImpl::WaitForEngine(const CefString& url) {

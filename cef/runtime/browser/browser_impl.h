@@ -60,6 +60,11 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // On TID_UI: the browser's window was destroyed from outside (its
   // parent went); the browser ends.
   void OnWindowDestroyed();
+  // On the reader thread: the process that rendered the page has ended
+  // while the engine lives on (the event's `params`). The page keeps its
+  // target and session, shows its last frame, and is rendered anew by its
+  // next load.
+  void OnRendererEnded(const Json& params);
   // On the reader thread.
   void OnEngineEvent(const std::string& method, Json& params);
   // An event of the session of one of the page's frames that the engine
@@ -166,6 +171,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void OnDevToolsClosed(BrowserImpl* devTools);
   void BringForward();
   void RunWaitingNavigation();
+  // TID_UI: the application hears of the renderer's end.
+  void OnRendererGone(cef_termination_status_t status, const std::string& how);
 
   const int identifier_;
   // Guards the page's ids, which a new engine changes.

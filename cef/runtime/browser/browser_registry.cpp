@@ -19,11 +19,17 @@ void BrowserRegistry::Remove(int identifier) {
   browsers_.erase(it);
 }
 
-CefRefPtr<BrowserImpl> BrowserRegistry::FindByTargetOrFrame(const std::string& targetId) {
+CefRefPtr<BrowserImpl> BrowserRegistry::FindByTarget(const std::string& targetId) {
   std::lock_guard<Mutex> hold(lock_);
   for (const auto& [id, browser] : browsers_) {
     if (browser->TargetId() == targetId) return browser;
   }
+  return nullptr;
+}
+
+CefRefPtr<BrowserImpl> BrowserRegistry::FindByTargetOrFrame(const std::string& targetId) {
+  if (CefRefPtr<BrowserImpl> page = FindByTarget(targetId)) return page;
+  std::lock_guard<Mutex> hold(lock_);
   for (const auto& [id, browser] : browsers_) {
     if (browser->Frames().Find(targetId)) return browser;
   }

@@ -16,6 +16,8 @@ class BrowserRegistry {
  public:
   void Add(CefRefPtr<BrowserImpl> browser);
   void Remove(int identifier);
+  // The browser whose page is the target.
+  CefRefPtr<BrowserImpl> FindByTarget(const std::string& targetId);
   // The browser of a page target, or of a frame of its page.
   CefRefPtr<BrowserImpl> FindByTargetOrFrame(const std::string& targetId);
   CefRefPtr<BrowserImpl> FindBySession(const std::string& sessionId);

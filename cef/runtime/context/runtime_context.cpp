@@ -7,6 +7,7 @@
 #include "runtime/cookies/cookie_journal.h"
 #include "runtime/engine/download_refusal.h"
 #include "runtime/engine/engine_version.h"
+#include "runtime/engine/renderer_ends.h"
 #include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/thread_registry.h"
 
@@ -51,6 +52,7 @@ RuntimeContext::RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> ap
       acceptLanguage_(AcceptLanguageOf(settings_)),
       locale_(Hyphenated(CefString(&settings_.locale).ToString())),
       router_([this](const std::string& method, Json& params) {
+        if (method == "Target.targetCrashed") return OnRendererEnded(params);
         if (!DownloadRefusal::OnEvent(method, params)) targets_.OnEvent(method, params);
       }),
       targets_([this](const std::string& opener, const std::string& target,
@@ -133,6 +135,7 @@ bool RuntimeContext::ConfigureEngine() {
                                                    Json::object()})}};
   if (!connection_.Call("Target.setAutoAttach", autoAttach, {}, kCommandTimeoutMs).ok) return false;
   if (!DownloadRefusal::Apply(connection_, kCommandTimeoutMs)) return false;
+  WatchRendererEnds(connection_);
   // The page the engine opened at its start stays open: when the last
   // page of the profile closes, the engine ends the browsing session and
   // drops every session cookie, which the framework keeps while it runs.
@@ -235,6 +238,11 @@ void RuntimeContext::OnPopupAttached(const std::string& openerId, const std::str
     return;
   }
   opener->OnPopupAttached(targetId, sessionId);
+}
+
+void RuntimeContext::OnRendererEnded(const Json& params) {
+  CefRefPtr<BrowserImpl> browser = browsers_.FindByTarget(params.value("targetId", std::string()));
+  if (browser) browser->OnRendererEnded(params);
 }
 
 void RuntimeContext::OnDetached(const std::string& sessionId) {

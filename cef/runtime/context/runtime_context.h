@@ -38,6 +38,8 @@ class CookieJournal;
 // browser gets a new page at its URL. When no engine can be started, or
 // the engines keep ending right after their start, the process ends with
 // kEngineLostExitCode: an application without an engine can do nothing.
+// The end of one page's renderer, while the engine lives on, is the
+// browser's own (BrowserImpl::OnRendererEnded).
 class RuntimeContext {
  public:
   // On the thread that becomes TID_UI. Null when no engine can be found or
@@ -91,6 +93,8 @@ class RuntimeContext {
   [[noreturn]] void GiveUp(const char* why);
   void OnPopupAttached(const std::string& openerId, const std::string& targetId, const std::string& sessionId);
   void OnDetached(const std::string& sessionId);
+  // Reader thread: the process that rendered a page has ended.
+  void OnRendererEnded(const Json& params);
 
   // Set at start, then only read.
   const CefSettings settings_;

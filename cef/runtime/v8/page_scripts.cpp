@@ -114,6 +114,11 @@ void PageScripts::DetachFrame(const std::string& sessionId) {
   session->End();
 }
 
+void PageScripts::RendererGone() {
+  std::lock_guard<Mutex> hold(lock_);
+  for (auto& [id, session] : sessions_) session->ReleaseContexts();
+}
+
 void PageScripts::PageLost() { EndSessions(false); }
 
 void PageScripts::End() { EndSessions(true); }

@@ -28,6 +28,9 @@ class PageScripts {
   static bool Handles(const std::string& method);
   // The reader thread: an event of the page's session or of a frame's.
   void OnEvent(const std::string& sessionId, const std::string& method, const Json& params);
+  // The reader thread: the page's renderer has ended; every context of
+  // the page is released, and the sessions stay for the next renderer.
+  void RendererGone();
   // The engine has ended: every context of the page is released; the
   // browser's next page is set up anew.
   void PageLost();

@@ -186,6 +186,14 @@ void ScriptSession::Resume(PagePause& pause, bool byAnswer) {
   if (now) Send("Debugger.resume", {});
 }
 
+void ScriptSession::ReleaseContexts() {
+  if (ended_) return;
+  // No pause follows a call that the dead renderer reported.
+  report_.reset();
+  requested_.clear();
+  Post([](ScriptSession& self) { self.OnContextsCleared(); });
+}
+
 void ScriptSession::End() {
   if (ended_.exchange(true)) return;
   Post([](ScriptSession& self) { self.OnEnded(); });

@@ -43,6 +43,10 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   void SetUp();
   // The reader thread: one event of the session.
   void OnEvent(const std::string& method, const Json& params);
+  // The reader thread: the documents of the session went with their
+  // renderer, telling nothing; their contexts are released as for a
+  // navigation, and the session stays for the next renderer's.
+  void ReleaseContexts();
   // Any thread: the session has ended (its browser closed, its frame
   // went, the engine ended). Its contexts are released on TID_RENDERER.
   void End();

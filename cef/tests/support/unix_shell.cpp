@@ -80,4 +80,16 @@ bool SignalEngine(const std::wstring& windowsProfile, const char* signal) {
   return sent && sent->starts_with("sent");
 }
 
+int SignalRenderers(const std::wstring& windowsProfile, const char* signal) {
+  const std::string profile = cef_runtime::ShellQuote(UnixPath(windowsProfile));
+  // A renderer writes its whole command line as one line, its switches
+  // apart by blanks.
+  const auto sent = RunUnixShell(
+      "n=0; for d in /proc/[0-9]*; do c=\"$(tr '\\000' ' ' 2>/dev/null < \"$d/cmdline\") \" || continue;"
+      " case \"$c\" in *' --type=renderer '*) ;; *) continue ;; esac;"
+      " case \"$c\" in *' --user-data-dir='" + profile + "' '*) ;; *) continue ;; esac;"
+      " kill -" + std::string(signal) + " \"${d#/proc/}\" && n=$((n + 1)); done; echo $n");
+  return sent ? atoi(sent->c_str()) : 0;
+}
+
 }  // namespace testing_support

@@ -29,5 +29,9 @@ std::optional<std::vector<int>> ListeningPortsOfEngine(const std::wstring& windo
 // Sends `signal` ("KILL", "STOP", "CONT") to that process; true when it
 // got it.
 bool SignalEngine(const std::wstring& windowsProfile, const char* signal);
+// Sends `signal` to every renderer process of the engine on that profile
+// (the processes that run its pages; the engine itself lives on): how many
+// got it.
+int SignalRenderers(const std::wstring& windowsProfile, const char* signal);
 
 }  // namespace testing_support
