@@ -38,7 +38,7 @@ Admission AdmitCommand(CommandClass kind, bool wellFormed, size_t cost, const Wa
   const bool pastSoft = waiting.bytes >= kSoftBoundBytes;
   if (pastSoft && !wellFormed) return Admission::kDropMalformed;
   if (kind == CommandClass::kReplaceable) {
-    if (!pastSoft) return Admission::kQueue;  // a move's copy is small: the soft bound is far below the last
+    if (!pastSoft) return Admission::kQueue;  // a move's copy is small, the memory bound far off
     return waiting.bytes < kHardBoundBytes ? Admission::kMergeElseQueue : Admission::kMergeElseDrop;
   }
   const bool fits = cost <= kMemoryBoundBytes && waiting.bytes <= kMemoryBoundBytes - cost;
