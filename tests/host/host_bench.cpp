@@ -17,7 +17,7 @@
 //     parent's SendMessageW returns) and dispatches (a later command's
 //     answer arrives), as shares of the rate of an id it ignores measured
 //     around each round, beside moves to a browser that does not exist (the
-//     channel's own work for a move) and what a record copy and a
+//     channel's own work for a move) and what a command's copy and a
 //     keyboard-state read cost; on a still page, how many of the moves
 //     reached the page.
 //
@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/queued_command.h"
 #include "support/process.h"
 #include "support/test_server.h"
 #include "tests/host/host_session.h"
@@ -224,22 +225,24 @@ double MicrosecondsOf(Work work) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kRounds;
 }
 
-// What the channel's record copy of an input event costs beside its post:
-// allocating, zeroing and freeing a ChannelRecord (the few fields copied
-// on top are nothing). And what reading the keyboard state for a move's
-// flags costs (under Wine, a server round trip).
+// What the channel's copy of an input event costs beside its wake-up:
+// taking the fields it reads out of the parent's record into the command
+// that waits, and freeing it. And what reading the keyboard state for a
+// move's flags costs (under Wine, a server round trip).
 void PrintInputParts() {
-  const double copy = MicrosecondsOf([](int i) {
-    auto record = std::make_unique<ChannelRecord>();
-    record->param2 = i;
-    g_sink = reinterpret_cast<uintptr_t>(record.get());
+  ChannelRecord record{};
+  record.code = WM_MOUSEMOVE;
+  const double copy = MicrosecondsOf([&](int i) {
+    record.param2 = i;
+    const QueuedCommand command = CopyCommand(CMD_INPUT_EVENT, InboundPayload(&record, sizeof(record)));
+    g_sink = static_cast<uintptr_t>(command.param2);
   });
   const double keys = MicrosecondsOf([](int) {
     BYTE states[256];
     GetKeyboardState(states);
     g_sink = states[VK_MENU];
   });
-  printf("  a record copy %.1f us, a keyboard-state read %.1f us\n", copy, keys);
+  printf("  a command's copy %.2f us, a keyboard-state read %.1f us\n", copy, keys);
 }
 
 // Records a second of an id the host ignores: what the channel itself
