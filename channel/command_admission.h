@@ -19,9 +19,10 @@
 //   - past the hard bound a mouse move or a browser move that cannot be
 //     merged is dropped;
 //   - a command whose copy would pass the memory bound is dropped, of any
-//     kind but a quit (one waiting quit is a flag, not a copy).
-// So the copies of a flood never pass the memory bound, 64 MiB, whatever
-// the parent sends, a cookie string of any size included.
+//     kind but a quit (a quit is always queued; at most one waits).
+// So the copies of a flood never pass the memory bound, 64 MiB, by more
+// than one quit's, whatever the parent sends, a cookie string of any size
+// included.
 
 #include <windows.h>
 
