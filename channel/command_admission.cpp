@@ -16,11 +16,11 @@ bool IsInboundCommand(ULONG_PTR id) {
 CommandClass ClassOf(ULONG_PTR id, const InboundPayload& payload) {
   switch (id) {
     case CMD_QUIT: return CommandClass::kQuit;
-    case CMD_LOAD_URL: case CMD_CREATE_BROWSER: return CommandClass::kEssential;
+    case CMD_MOVE_BROWSER: return CommandClass::kReplaceable;
     case CMD_INPUT_EVENT:
-      return payload.Int32At(offsetof(ChannelRecord, code)) == WM_MOUSEMOVE ? CommandClass::kMove
-                                                                            : CommandClass::kOther;
-    default: return CommandClass::kOther;
+      return payload.Int32At(offsetof(ChannelRecord, code)) == WM_MOUSEMOVE ? CommandClass::kReplaceable
+                                                                            : CommandClass::kState;
+    default: return CommandClass::kState;
   }
 }
 
@@ -33,13 +33,14 @@ bool IsWellFormed(ULONG_PTR id, const InboundPayload& payload) {
   }
 }
 
-Admission AdmitCommand(CommandClass kind, bool wellFormed, const WaitingCommands& waiting) {
-  if (kind == CommandClass::kQuit) return Admission::kPost;
-  if (waiting.blocks >= kLastBoundBlocks || waiting.bytes >= kLastBoundBytes) return Admission::kDrop;
-  const bool pastSoft = waiting.blocks >= kSoftBoundBlocks || waiting.bytes >= kSoftBoundBytes;
-  const bool pastHard = waiting.blocks >= kHardBoundBlocks || waiting.bytes >= kHardBoundBytes;
-  if (pastSoft && !wellFormed) return Admission::kDrop;
-  if (pastSoft && kind == CommandClass::kMove) return pastHard ? Admission::kMergeElseDrop : Admission::kMergeElsePost;
-  if (pastHard && kind != CommandClass::kEssential) return Admission::kDrop;
-  return Admission::kPost;
+Admission AdmitCommand(CommandClass kind, bool wellFormed, size_t cost, const WaitingCommands& waiting) {
+  if (kind == CommandClass::kQuit) return Admission::kQueue;
+  const bool pastSoft = waiting.bytes >= kSoftBoundBytes;
+  if (pastSoft && !wellFormed) return Admission::kDropMalformed;
+  if (kind == CommandClass::kReplaceable) {
+    if (!pastSoft) return Admission::kQueue;  // a move's copy is small, the memory bound far off
+    return waiting.bytes < kHardBoundBytes ? Admission::kMergeElseQueue : Admission::kMergeElseDrop;
+  }
+  const bool fits = cost <= kMemoryBoundBytes && waiting.bytes <= kMemoryBoundBytes - cost;
+  return fits ? Admission::kQueue : Admission::kDropPastMemoryBound;
 }

@@ -1,20 +1,28 @@
 #pragma once
 
-// Which command from the parent is posted while earlier ones still wait
+// Which command from the parent is queued while earlier ones still wait
 // for the main thread. A parent that floods the host, or a main thread held
 // up (in a SendMessageW to a parent that has stopped taking messages, where
-// the parent's commands are still copied and posted), would otherwise let
-// the posted copies grow without bound, and past Windows' own limit of
-// 10,000 posted messages a thread the next post, a quit among them, would
-// fail.
+// the parent's commands are still copied and queued), would otherwise let
+// the waiting copies grow without bound.
 //
-// The waiting commands are bounded in heap blocks and bytes. Past the soft
-// bound a mouse move is merged into the move posted just before it, when
-// the newest waiting command is one of the same browser, and a malformed
-// command (a payload shorter than what the command reads) is dropped. Past
-// the hard bound only quits, loads and browser creations are posted; past
-// the last bound, quits alone. A quit is never dropped. So a flood costs
-// at most some 48 MiB of copies, whatever the parent sends.
+// The waiting commands are bounded by the bytes of their copies
+// (queued_command.h: some 100 bytes for a command without text). A command
+// that carries state (a button or key going up, focus, a close, a cookie
+// command, a script callback, a load, a quit...) is never dropped below the
+// memory bound. What may go earlier is what a later command replaces, and
+// what the parent got wrong:
+//   - past the soft bound a malformed command (a payload shorter than what
+//     the command reads) is dropped, and a mouse move or a browser move is
+//     merged into the newest waiting command when that is the same kind of
+//     command for the same browser;
+//   - past the hard bound a mouse move or a browser move that cannot be
+//     merged is dropped;
+//   - a command whose copy would pass the memory bound is dropped, of any
+//     kind but a quit (a quit is always queued; at most one waits).
+// So the copies of a flood never pass the memory bound, 64 MiB, by more
+// than one quit's, whatever the parent sends, a cookie string of any size
+// included.
 
 #include <windows.h>
 
@@ -25,30 +33,27 @@
 
 enum class CommandClass {
   kQuit,
-  kEssential,  // CMD_LOAD_URL, CMD_CREATE_BROWSER
-  kMove,       // CMD_INPUT_EVENT of WM_MOUSEMOVE
-  kOther,
+  kReplaceable,  // CMD_INPUT_EVENT of WM_MOUSEMOVE, CMD_MOVE_BROWSER
+  kState,        // every other command
 };
 
 enum class Admission {
-  kPost,
-  kMergeElsePost,  // merge into the newest waiting move, else post
-  kMergeElseDrop,  // merge into the newest waiting move, else drop
-  kDrop,
+  kQueue,
+  kMergeElseQueue,  // merge into the newest waiting command, else queue
+  kMergeElseDrop,   // merge into the newest waiting command, else drop
+  kDropMalformed,
+  kDropPastMemoryBound,
 };
 
-// Heap blocks of posted commands that the main thread has not taken yet.
+// The copies of the commands that the main thread has not run yet.
 struct WaitingCommands {
-  size_t blocks = 0;
+  size_t count = 0;
   size_t bytes = 0;
 };
 
-inline constexpr size_t kSoftBoundBlocks = 1000;
 inline constexpr size_t kSoftBoundBytes = size_t{16} << 20;
-inline constexpr size_t kHardBoundBlocks = 4000;
-inline constexpr size_t kHardBoundBytes = size_t{32} << 20;
-inline constexpr size_t kLastBoundBlocks = 9000;
-inline constexpr size_t kLastBoundBytes = size_t{48} << 20;
+inline constexpr size_t kHardBoundBytes = size_t{48} << 20;
+inline constexpr size_t kMemoryBoundBytes = size_t{64} << 20;
 
 // True for the ids of the in-bound catalogue.
 bool IsInboundCommand(ULONG_PTR id);
@@ -56,4 +61,5 @@ CommandClass ClassOf(ULONG_PTR id, const InboundPayload& payload);
 // Whether the payload holds everything the command reads: a whole record,
 // or for the cookie commands a terminated UTF-16 string.
 bool IsWellFormed(ULONG_PTR id, const InboundPayload& payload);
-Admission AdmitCommand(CommandClass kind, bool wellFormed, const WaitingCommands& waiting);
+// `cost`: the bytes the command's copy would add (CopyCostOf).
+Admission AdmitCommand(CommandClass kind, bool wellFormed, size_t cost, const WaitingCommands& waiting);

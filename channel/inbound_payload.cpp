@@ -1,6 +1,6 @@
 #include "channel/inbound_payload.h"
 
-#include "utils/bounded_copy.h"
+#include <cstring>
 
 InboundPayload::InboundPayload(const void* data, size_t size)
     : m_data(static_cast<const uint8_t*>(data)), m_size(data ? size : 0) {}
@@ -11,9 +11,16 @@ int32_t InboundPayload::Int32At(size_t offset) const {
   return static_cast<int32_t>(value);
 }
 
-void InboundPayload::CopyTextAt(size_t offset, char* dst, size_t capacity) const {
+size_t InboundPayload::TextLengthAt(size_t offset, size_t most) const {
   const size_t available = offset < m_size ? m_size - offset : 0;
-  utils::CopyBoundedFrom(dst, capacity, available ? reinterpret_cast<const char*>(m_data + offset) : "", available);
+  const size_t bound = available < most ? available : most;
+  const void* nul = bound ? memchr(m_data + offset, 0, bound) : nullptr;
+  return nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - (m_data + offset)) : bound;
+}
+
+std::string InboundPayload::TextAt(size_t offset, size_t most) const {
+  const size_t length = TextLengthAt(offset, most);
+  return length ? std::string(reinterpret_cast<const char*>(m_data + offset), length) : std::string();
 }
 
 wchar_t InboundPayload::UnitAt(size_t offset) const {
@@ -27,24 +34,14 @@ bool InboundPayload::HoldsWideTextAt(size_t offset) const {
   return false;
 }
 
-std::unique_ptr<wchar_t[]> InboundPayload::WideCopyAt(size_t offset) const {
+size_t InboundPayload::WideLengthAt(size_t offset) const {
   size_t length = 0;
   while (offset + 2 * length < m_size && UnitAt(offset + 2 * length) != 0) ++length;
-  auto copy = std::make_unique<wchar_t[]>(length + 1);  // zero-filled: the terminator is in place
-  for (size_t i = 0; i < length; ++i) copy[i] = UnitAt(offset + 2 * i);
-  return copy;
+  return length;
 }
 
-std::unique_ptr<ChannelRecord> InboundPayload::RecordCopy() const {
-  auto record = std::make_unique<ChannelRecord>();
-  record->code = Int32At(offsetof(ChannelRecord, code));
-  CopyTextAt(offsetof(ChannelRecord, text), record->text, sizeof(record->text));
-  record->param1 = Int32At(offsetof(ChannelRecord, param1));
-  record->param2 = Int32At(offsetof(ChannelRecord, param2));
-  record->browserId = Int32At(offsetof(ChannelRecord, browserId));
-  record->x = Int32At(offsetof(ChannelRecord, x));
-  record->y = Int32At(offsetof(ChannelRecord, y));
-  record->width = Int32At(offsetof(ChannelRecord, width));
-  record->height = Int32At(offsetof(ChannelRecord, height));
-  return record;
+std::wstring InboundPayload::WideTextAt(size_t offset) const {
+  std::wstring text(WideLengthAt(offset), L'\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = UnitAt(offset + 2 * i);
+  return text;
 }

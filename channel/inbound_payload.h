@@ -9,7 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 
 #include "channel/channel_record.h"
 
@@ -26,18 +26,18 @@ class InboundPayload {
   // The little-endian int32 at `offset`.
   int32_t Int32At(size_t offset) const;
 
-  // Narrow text starting at `offset` into `dst`: at most `capacity` - 1 bytes
-  // and a terminator.
-  void CopyTextAt(size_t offset, char* dst, size_t capacity) const;
+  // The narrow text that starts at `offset`: up to its NUL, at most `most`
+  // bytes.
+  std::string TextAt(size_t offset, size_t most) const;
+  // How many bytes TextAt(offset, most) holds, without copying them.
+  size_t TextLengthAt(size_t offset, size_t most) const;
 
-  // A new array holding the UTF-16 text that starts at `offset` and its
-  // terminator. An odd last byte is the low byte of a last unit whose high
-  // byte is missing, so 0.
-  std::unique_ptr<wchar_t[]> WideCopyAt(size_t offset) const;
-
-  // A new zero-filled record holding `code`, `text` (up to its NUL) and the
-  // seven fields from `param1` to `height`.
-  std::unique_ptr<ChannelRecord> RecordCopy() const;
+  // The UTF-16 text that starts at `offset`, up to its terminator. An odd
+  // last byte is the low byte of a last unit whose high byte is missing, so
+  // 0.
+  std::wstring WideTextAt(size_t offset) const;
+  // How many units WideTextAt(offset) holds, without copying them.
+  size_t WideLengthAt(size_t offset) const;
 
  private:
   uint8_t ByteAt(size_t offset) const { return offset < m_size ? m_data[offset] : 0; }

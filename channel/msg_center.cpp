@@ -1,5 +1,7 @@
 #include "channel/msg_center.h"
 
+#include <random>
+
 #include "utils/account_settings.h"
 
 namespace {
@@ -8,9 +10,15 @@ constexpr wchar_t kWindowClass[] = L"MsgWnd";
 // Private messages start above this number (WM_USER + 4096).
 constexpr UINT kLastPlainMessage = WM_USER + 4096;
 
+WPARAM NewWakeToken() {
+  std::random_device source;
+  const uint64_t token = (static_cast<uint64_t>(source()) << 32) | source();
+  return static_cast<WPARAM>(token | 1);
+}
+
 }  // namespace
 
-CMsgCenter::CMsgCenter() : m_accountCookieDomain(Account().cookieDomain) {}
+CMsgCenter::CMsgCenter() : m_accountCookieDomain(Account().cookieDomain), m_wakeToken(NewWakeToken()) {}
 
 void CMsgCenter::SetCallBack(CefRefPtr<CMsgWndCallBack> callBack) {
   m_callBack = callBack;
@@ -42,24 +50,21 @@ LRESULT CALLBACK CMsgCenter::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPA
     return 0;
   }
   if (message == WM_COPYDATA) return lParam ? center->OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) : 0;
+  if (message == WM_TIMER) {
+    center->OnWakeTimer(wParam);
+    return 0;
+  }
   if (message > kLastPlainMessage) return center->DispatchCommand(message, wParam, lParam);
   return 0;
 }
 
+// The waiting commands go with the queue, unrun.
 CMsgCenter::~CMsgCenter() {
   m_browserMgr = nullptr;
   if (m_hWnd) {
     SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
-    DropQueuedCommands();
+    KillTimer(m_hWnd, m_wakeToken);
     DestroyWindow(m_hWnd);
   }
   m_callBack = nullptr;
-}
-
-void CMsgCenter::DropQueuedCommands() {
-  // Without a manager, dispatching a command only frees its blocks.
-  MSG queued;
-  while (PeekMessageW(&queued, m_hWnd, WM_CMD_FIRST, WM_CMD_LAST, PM_REMOVE | PM_QS_POSTMESSAGE)) {
-    DispatchCommand(queued.message, queued.wParam, queued.lParam);
-  }
 }

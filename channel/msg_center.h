@@ -8,7 +8,7 @@
 #include <string>
 
 #include "channel/channel_record.h"
-#include "channel/command_admission.h"
+#include "channel/command_queue.h"
 #include "channel/msg_wnd_callback.h"
 #include "include/cef_base.h"
 #include "manager/browser_mgr.h"
@@ -19,10 +19,15 @@
 // notifications.
 //
 // A command never runs inside the parent's SendMessageW: the window
-// procedure copies what the command needs into heap blocks, posts one of the
-// WM_CMD_ messages to its own window and returns; the command runs when the
-// main thread's loop delivers the post. The commands waiting for the loop
-// are bounded (command_admission.h); a dropped command is logged.
+// procedure copies what the command reads into the center's own queue
+// (command_queue.h), makes sure that one wake-up is posted to its window,
+// and returns; the waiting commands run in order when the main thread's
+// loop delivers the wake-up. One post for any number of commands: Windows
+// takes at most 10,000 posted messages for a thread, and a backlog of the
+// parent's commands may be far longer. The commands waiting are bounded
+// (command_admission.h); what is dropped is logged and counted. Any process
+// may post to the window, but only the center's own wake-up runs its queue;
+// a posted WM_CMD_QUIT (the watchdog's) quits.
 class CMsgCenter : public CefBase {
  public:
   CMsgCenter();
@@ -40,9 +45,12 @@ class CMsgCenter : public CefBase {
   HWND GetWnd() const { return m_hWnd; }
 
   static LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-  // Copies one in-bound command and posts it to the window; returns 0.
+  // Copies one in-bound command into the queue and wakes the main thread;
+  // returns 0.
   LRESULT OnCopyData(const COPYDATASTRUCT* data);
-  // Runs one posted command and frees its heap blocks; returns 0.
+  // Handles one post of a private number (above WM_USER + 4096): the
+  // center's wake-up runs the waiting commands, WM_CMD_QUIT quits, anything
+  // else does nothing; returns 0.
   LRESULT DispatchCommand(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Notification senders. Any thread may call them: they use only their own
@@ -65,35 +73,31 @@ class CMsgCenter : public CefBase {
   // freed and the window is destroyed, so no message reaches a freed center.
   ~CMsgCenter() override;
 
-  // Posts the command with its blocks; false (the blocks freed) when the
-  // post failed.
-  template <class WParamBlock, class LParamBlock>
-  bool PostCommand(UINT message, WParamBlock wParam, LParamBlock lParam);
-  // Copies and posts one admitted command.
-  void PostFromPayload(ULONG_PTR id, const InboundPayload& payload);
-  // Moves the newest waiting command, when it is a mouse move of the same
-  // browser, to this move's position; false when there is none.
-  bool MergeMove(const InboundPayload& payload);
-  void PostQuit();
-  void CountDropped();
-  template <class T>
-  void HandOver(std::unique_ptr<T>& block);
-  void HandOver(WPARAM) {}
-  // The block that one of our own posts carries in `param`; null for a value
-  // this center never posted (another process may post anything to the
-  // window), which is then neither used nor freed.
-  template <class T>
-  std::unique_ptr<T> Claim(WPARAM param);
-  // The actions of the posted commands, by the blocks they carry; each runs
-  // only while there is a manager.
-  void RunTextCommand(UINT message, const char* text, int32_t id);
-  void RunWideCommand(UINT message, const wchar_t* text);
-  void RunIdCommand(UINT message, int32_t id);
-  void RunRecordCommand(UINT message, const ChannelRecord& record);
-  void SetAccountCookies(const wchar_t* text);
+  // The commands dropped since the main thread last caught up, by reason.
+  struct DroppedCommands {
+    uint32_t malformed = 0;
+    uint32_t replaceable = 0;
+    uint32_t pastMemoryBound = 0;
+  };
+
+  // Queues one admitted command, or drops it when no wake-up can be
+  // arranged (there is no window).
+  void Queue(QueuedCommand command);
+  // Posts the wake-up unless one is on its way; a timer stands in when the
+  // thread's queue of posted messages is full. False when neither can be
+  // made.
+  bool ArrangeWake();
+  // Runs the commands that wait when it begins, oldest first.
+  void RunWaiting();
+  void OnWakeTimer(WPARAM timer);
+  // Runs one command: the manager operation of its WM_CMD_ number, only
+  // while there is a manager.
+  void RunCommand(const QueuedCommand& command);
+  void CountDropped(uint32_t DroppedCommands::*reason, const wchar_t* what);
+  void LogDropsOnceCaughtUp();
+  void SetAccountCookies(const std::wstring& cookies);
   void SendRecord(uint32_t id, const ChannelRecord& record);
   void SendText(uint32_t id, int32_t browserId, const wchar_t* text);
-  void DropQueuedCommands();
 
   // Main thread; set by Create and not changed after, so the watchdog thread
   // may post to it.
@@ -106,16 +110,16 @@ class CMsgCenter : public CefBase {
   // The domain of the account cookies, read from the settings when the
   // center is made, not while it dispatches a record.
   const std::wstring m_accountCookieDomain;
-  // Main thread: the heap blocks of posted commands that have not been
-  // dispatched yet, with their sizes, and their sum.
-  std::map<WPARAM, size_t> m_postedBlocks;
-  WaitingCommands m_waiting;
-  // The record of the newest posted command when it is a mouse move.
-  ChannelRecord* m_newestMove = nullptr;
-  // A CMD_QUIT is posted and not dispatched yet: a second one adds nothing.
+  // Main thread: the commands waiting for the wake-up.
+  CommandQueue m_queue;
+  // What the wake-up carries in wParam (its timer's id too), so that no
+  // other process's post of the same number runs the queue. Never 0.
+  const WPARAM m_wakeToken;
+  // A wake-up is posted, or its timer set, and has not arrived yet.
+  bool m_wakeArranged = false;
+  // A CMD_QUIT waits: a second one adds nothing.
   bool m_quitWaiting = false;
-  // Commands dropped since the last one posted.
-  uint32_t m_dropped = 0;
+  DroppedCommands m_dropped;
 
   IMPLEMENT_REFCOUNTING(CMsgCenter);
   DISALLOW_COPY_AND_ASSIGN(CMsgCenter);

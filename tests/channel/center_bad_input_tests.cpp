@@ -160,9 +160,8 @@ TEST_F(CenterBadInput, AFloodOfMalformedCommandsLeavesNothingBehind) {
 }
 
 // Any process may post to the message window. Posts of the private numbers
-// that the center did not make itself carry values that are no blocks of
-// its own: nothing runs and nothing is freed (WM_CMD_QUIT, which the
-// watchdog posts, carries no block and is left out).
+// run nothing and free nothing (WM_CMD_QUIT, which the watchdog posts, is
+// left out): no post carries a command.
 TEST_F(CenterBadInput, ForeignPostsOfPrivateNumbersRunNothing) {
   int32_t somewhereElse = 7;
   const LPARAM values[] = {0, 1, 0x41414141, reinterpret_cast<LPARAM>(&somewhereElse)};

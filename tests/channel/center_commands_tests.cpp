@@ -11,7 +11,6 @@
 
 #include "channel/account_cookies.h"
 #include "channel/channel_record.h"
-#include "channel/command_admission.h"
 #include "tests/channel/shared_center.h"
 #include "tests/channel/expected_calls.h"
 
@@ -91,17 +90,14 @@ TEST_F(CenterCommands, UnknownIdsAndUnusedPrivateNumbersDoNothing) {
   EXPECT_TRUE(CallsAre(Run(cmd::CloseBrowser(1)), {{L"CloseBrowser", {L"1"}}}));
 }
 
-// Several thousand commands in a row: every one runs, in order, and nothing
-// is left on the heap. They come in bursts that a busy main thread falls
-// behind by less than the soft bound on waiting commands (past it, and past
-// the hard bound, commands may be dropped: center_backlog_tests).
+// Several thousand commands in a row, sent as fast as the parent can while
+// the center's thread runs them: every one runs, in order, and nothing is
+// left on the heap.
 TEST_F(CenterCommands, AFloodRunsEveryCommandInOrder) {
   constexpr int kCommands = 4000;
-  const int burst = static_cast<int>(kSoftBoundBytes / sizeof(ChannelRecord)) / 2;
   for (int i = 0; i < kCommands; ++i) {
     const Command command = i % 2 ? cmd::CloseBrowser(i) : cmd::MoveBrowser(i, i, -i, 1, 2);
     ASSERT_EQ(center_->Send(command), 0);
-    if (i % burst == burst - 1) center_->Barrier();
   }
   ASSERT_EQ(center_->Barrier(), baseline_);
   const std::vector<ManagerCall> calls = center_->TakeCalls();

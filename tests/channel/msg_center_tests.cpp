@@ -69,9 +69,10 @@ TEST_F(CenterHere, ANullCallBackKeepsTheParentWindow) {
   EXPECT_EQ(painted->Record().browserId, 5);
 }
 
-// A post that cannot be made frees its payload at once; a center without a
-// window must not post to the thread instead, where nothing would free it.
-TEST_F(CenterHere, CommandsThatCannotBePostedAreFreedAtOnce) {
+// A command that no wake-up can run (the window is gone, or was never made)
+// is freed at once; a center without a window must not post to the thread
+// instead, where nothing would run it.
+TEST_F(CenterHere, CommandsThatNoWakeUpCanRunAreFreedAtOnce) {
   ChannelRecord record{};
   record.browserId = 3;
   CefRefPtr<CMsgCenter> neverCreated = new CMsgCenter;

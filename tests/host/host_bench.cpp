@@ -17,8 +17,8 @@
 //     parent's SendMessageW returns) and dispatches (a later command's
 //     answer arrives), as shares of the rate of an id it ignores measured
 //     around each round, beside moves to a browser that does not exist (the
-//     channel's own work for a move) and what a record copy costs; on a
-//     still page, how many of the moves reached the page.
+//     channel's own work for a move) and what a command's copy costs; on
+//     a still page, how many of the moves reached the page.
 //
 //   host_bench.exe [seconds] [input]     ("input": the input figures alone)
 
@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/queued_command.h"
 #include "support/process.h"
 #include "support/test_server.h"
 #include "tests/host/host_session.h"
@@ -223,16 +224,18 @@ double MicrosecondsOf(Work work) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kRounds;
 }
 
-// What the channel's record copy of an input event costs beside its post:
-// allocating, zeroing and freeing a ChannelRecord (the few fields copied
-// on top are nothing).
+// What the channel's copy of an input event costs beside its wake-up:
+// taking the fields it reads out of the parent's record into the command
+// that waits, and freeing it.
 void PrintInputParts() {
-  const double copy = MicrosecondsOf([](int i) {
-    auto record = std::make_unique<ChannelRecord>();
-    record->param2 = i;
-    g_sink = reinterpret_cast<uintptr_t>(record.get());
+  ChannelRecord record{};
+  record.code = WM_MOUSEMOVE;
+  const double copy = MicrosecondsOf([&](int i) {
+    record.param2 = i;
+    const QueuedCommand command = CopyCommand(CMD_INPUT_EVENT, InboundPayload(&record, sizeof(record)));
+    g_sink = static_cast<uintptr_t>(command.param2);
   });
-  printf("  a record copy %.1f us\n", copy);
+  printf("  a command's copy %.2f us\n", copy);
 }
 
 // Records a second of an id the host ignores: what the channel itself

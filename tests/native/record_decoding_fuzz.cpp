@@ -1,5 +1,6 @@
-// Fuzzes the decoding of one in-bound payload (InboundPayload) and the
-// split of the account cookie string, natively, where the sanitizers see
+// Fuzzes the decoding of one in-bound payload (InboundPayload), the copy of
+// each command out of it (QueuedCommand) and the split of the account
+// cookie string, natively, where the sanitizers see
 // every read: the payload is an exact heap copy of the input, so a read
 // one byte past what the parent sent faults. Each read must also agree
 // with a plain reading of the payload zero-extended to well past a record.
@@ -14,6 +15,7 @@
 
 #include "channel/account_cookies.h"
 #include "channel/inbound_payload.h"
+#include "channel/queued_command.h"
 
 namespace {
 
@@ -55,32 +57,41 @@ class Reference {
   std::vector<uint8_t> bytes_;
 };
 
-void CheckRecordCopy(const InboundPayload& payload, const Reference& reference) {
-  const std::unique_ptr<ChannelRecord> record = payload.RecordCopy();
-  Check(record->code == reference.Int32At(offsetof(ChannelRecord, code)), "code");
-  const size_t offsets[] = {offsetof(ChannelRecord, param1), offsetof(ChannelRecord, param2),
-                            offsetof(ChannelRecord, browserId), offsetof(ChannelRecord, x),
-                            offsetof(ChannelRecord, y),        offsetof(ChannelRecord, width),
-                            offsetof(ChannelRecord, height)};
-  const auto* bytes = reinterpret_cast<const uint8_t*>(record.get());
-  for (size_t offset : offsets) {
-    int32_t field;
-    memcpy(&field, bytes + offset, 4);
-    Check(field == reference.Int32At(offset), "a field");
+// Each command keeps exactly the fields it reads, its text cut at its
+// bound, and costs what was foreseen before the copy.
+void CheckCommandCopies(const InboundPayload& payload, const Reference& reference) {
+  const size_t text = offsetof(ChannelRecord, text);
+  for (uint32_t id : {CMD_QUIT, CMD_LOAD_URL, CMD_SET_ACCOUNT_COOKIES, CMD_CLEAR_COOKIES, CMD_NOTIFY_MOVE,
+                      CMD_CREATE_BROWSER, CMD_CLOSE_BROWSER, CMD_INPUT_EVENT, CMD_MOVE_BROWSER, CMD_RELOAD,
+                      CMD_SCRIPT_CALLBACK, CMD_GET_COOKIES}) {
+    const QueuedCommand c = CopyCommand(id, payload);
+    Check(CostOf(c) == CopyCostOf(id, payload), "the foreseen cost");
+    const bool cookies = id == CMD_SET_ACCOUNT_COOKIES || id == CMD_CLEAR_COOKIES;
+    const bool reads = id != CMD_QUIT && !cookies;
+    Check(c.browserId == (reads ? reference.Int32At(offsetof(ChannelRecord, browserId)) : 0), "browserId");
+    Check(c.code == (id == CMD_INPUT_EVENT ? reference.Int32At(offsetof(ChannelRecord, code)) : 0), "code");
+    const bool params = id == CMD_INPUT_EVENT || id == CMD_CREATE_BROWSER;
+    Check(c.param1 == (params ? reference.Int32At(offsetof(ChannelRecord, param1)) : 0), "param1");
+    Check(c.param2 == (params || id == CMD_RELOAD ? reference.Int32At(offsetof(ChannelRecord, param2)) : 0), "param2");
+    const bool rect = id == CMD_CREATE_BROWSER || id == CMD_MOVE_BROWSER;
+    Check(c.x == (rect ? reference.Int32At(offsetof(ChannelRecord, x)) : 0), "x");
+    Check(c.height == (rect ? reference.Int32At(offsetof(ChannelRecord, height)) : 0), "height");
+    const bool narrow = id == CMD_LOAD_URL || id == CMD_CREATE_BROWSER || id == CMD_SCRIPT_CALLBACK ||
+                        id == CMD_GET_COOKIES;
+    const size_t bound = id == CMD_SCRIPT_CALLBACK ? kScriptCallbackBuffer - 1 : kRecordTextMax;
+    Check(c.text == (narrow ? reference.TextAt(text, bound) : std::string()), "the text");
+    const std::u16string units = cookies ? reference.UnitsAt(id == CMD_CLEAR_COOKIES ? text : 0) : std::u16string();
+    Check(c.wide.size() == units.size(), "the UTF-16 length");
+    for (size_t i = 0; i < units.size(); ++i) Check(static_cast<char16_t>(c.wide[i]) == units[i], "a UTF-16 unit");
   }
-  const std::string text = reference.TextAt(offsetof(ChannelRecord, text), kRecordTextMax);
-  Check(text == std::string(record->text), "the text");
-  for (size_t i = text.size(); i < sizeof(record->text); ++i) Check(record->text[i] == 0, "zeros after the text");
-  Check(record->padding == 0, "the padding");
 }
 
-void CheckWideCopy(const InboundPayload& payload, const Reference& reference, size_t offset) {
-  const std::unique_ptr<wchar_t[]> copy = payload.WideCopyAt(offset);
+void CheckWideText(const InboundPayload& payload, const Reference& reference, size_t offset) {
+  const std::wstring text = payload.WideTextAt(offset);
   const std::u16string units = reference.UnitsAt(offset);
-  for (size_t i = 0; i < units.size(); ++i) Check(static_cast<char16_t>(copy[i]) == units[i], "a UTF-16 unit");
-  Check(copy[units.size()] == 0, "the UTF-16 terminator");
+  Check(text.size() == units.size() && payload.WideLengthAt(offset) == units.size(), "the UTF-16 length");
+  for (size_t i = 0; i < units.size(); ++i) Check(static_cast<char16_t>(text[i]) == units[i], "a UTF-16 unit");
   // The account cookies are parts of the string.
-  const std::wstring text(copy.get());
   const AccountCookies cookies = SplitAccountCookies(text);
   Check(cookies.q.size() <= text.size() && cookies.t.size() <= text.size(), "the cookie values");
   Check(cookies.q.empty() || text.find(L"Q=" + cookies.q + L";") != std::wstring::npos, "the Q value");
@@ -98,12 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Reference reference(exact.get(), size);
 
   Check(payload.HoldsRecord() == (size >= sizeof(ChannelRecord)), "whether a whole record came");
-  CheckRecordCopy(payload, reference);
-  char text[64];
-  payload.CopyTextAt(size / 2, text, sizeof(text));
-  Check(std::string(text) == reference.TextAt(size / 2, sizeof(text) - 1), "a text copy");
+  CheckCommandCopies(payload, reference);
+  Check(payload.TextAt(size / 2, 63) == reference.TextAt(size / 2, 63), "a text copy");
+  Check(payload.TextLengthAt(size / 2, 63) == reference.TextAt(size / 2, 63).size(), "a text's length");
   for (size_t offset : {size_t{0}, offsetof(ChannelRecord, text)}) {
-    CheckWideCopy(payload, reference, offset);
+    CheckWideText(payload, reference, offset);
     const bool terminated = reference.UnitsAt(offset).size() * 2 + offset + 2 <= size;
     Check(payload.HoldsWideTextAt(offset) == terminated, "whether a UTF-16 terminator came");
   }
