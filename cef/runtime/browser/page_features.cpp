@@ -1,5 +1,8 @@
 #include "runtime/browser/page_features.h"
 
+#include <string>
+#include <utility>
+
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/page_agent.h"
 #include "runtime/threads/thread_registry.h"
@@ -14,10 +17,30 @@ PageFeatures::PageFeatures(BrowserImpl* browser)
       menus_(browser, popup_),
       ime_(browser) {}
 
+namespace {
+
+// A script added to run at once as well as on each new document runs twice
+// in a document that is being committed as it is added: its listeners
+// would then be there twice, each report would come twice (a second list
+// or menu replacing the first, the page's choice going to the other copy).
+// So each runs once a world, by name.
+std::string OncePerWorld(const std::string& name, const char* script) {
+  return "(() => {\n"
+         "  const ran = globalThis.__cefRuntimeFeatures || (globalThis.__cefRuntimeFeatures = new Set());\n"
+         "  if (ran.has('" + name + "')) return;\n"
+         "  ran.add('" + name + "');\n" +
+         script + "\n})();";
+}
+
+}  // namespace
+
 void PageFeatures::Install() {
-  for (const char* script : {SelectPopup::Script(), ContextMenu::Script(), PageIme::Script()}) {
-    browser_->Send("Page.addScriptToEvaluateOnNewDocument",
-                   {{"source", script}, {"worldName", std::string(kAgentWorld)}, {"runImmediately", true}});
+  const std::pair<const char*, const char*> scripts[] = {
+      {"select", SelectPopup::Script()}, {"menu", ContextMenu::Script()}, {"ime", PageIme::Script()}};
+  for (const auto& [name, script] : scripts) {
+    browser_->Send("Page.addScriptToEvaluateOnNewDocument", {{"source", OncePerWorld(name, script)},
+                                                             {"worldName", std::string(kAgentWorld)},
+                                                             {"runImmediately", true}});
   }
 }
 

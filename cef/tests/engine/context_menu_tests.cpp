@@ -52,7 +52,8 @@ class ContextMenuTest : public ::testing::Test {
     client_ = new TestClient();
     browser_ = CreateTestBrowser(client_, TestServer::Get().Url("/menu.html"));
     ASSERT_TRUE(WaitForLoadEnd(*client_)) << client_->Describe();
-    ASSERT_TRUE(PumpUntil([&] { return client_->paints > 0 && client_->title == "loaded navigate"; }));
+    ASSERT_TRUE(PumpUntil([&] { return client_->paints > 0 && client_->title == "loaded navigate"; }))
+        << client_->Describe();
   }
   void TearDown() override {
     CloseTestBrowser(client_, browser_);
@@ -113,7 +114,8 @@ TEST_F(ContextMenuTest, ALinkOrAnEditableFieldWithASelectionSaySo) {
   EXPECT_EQ(CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK, client_->menuTypeFlags);
   EXPECT_EQ(TestServer::Get().Url("/plain.html"), client_->menuLinkUrl);
   PressKey(browser_, VK_ESCAPE);
-  ASSERT_TRUE(PumpUntil([&] { return client_->Count("MenuDismissed") == 1 && !client_->popupShown; }));
+  ASSERT_TRUE(PumpUntil([&] { return client_->Count("MenuDismissed") == 1 && !client_->popupShown; }))
+      << client_->Describe();
   SelectSource();
   ASSERT_TRUE(RightClick(100, 22));
   EXPECT_EQ(CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE | CM_TYPEFLAG_SELECTION, client_->menuTypeFlags);
@@ -165,7 +167,7 @@ TEST_F(ContextMenuTest, AnEmptiedModelShowsNothingAndAnAddedItemGoesToTheHandler
   ASSERT_TRUE(WaitForMenu());
   client_->menuCommands = {};
   Choose(0);  // the only row
-  ASSERT_TRUE(PumpUntil([&] { return client_->Count("MenuDismissed") == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return client_->Count("MenuDismissed") == 2; })) << client_->Describe();
   EXPECT_EQ(MENU_ID_USER_FIRST + 7, client_->Last("MenuCommand")->code);
 }
 
