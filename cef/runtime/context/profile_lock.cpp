@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
 #include "include/internal/cef_string.h"
 #include "runtime/common/log.h"
 #include "runtime/common/shell_quote.h"
+#include "runtime/common/unique_name.h"
 #include "runtime/engine/wine_paths.h"
 
 namespace cef_runtime {
@@ -18,11 +18,7 @@ namespace {
 // How long the shell may take beyond the wait itself.
 constexpr DWORD kShellMarginMs = 10000;
 
-std::string FreshResultPath() {
-  static std::atomic<int> counter{0};
-  return "/tmp/cef-lock-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "-" +
-         std::to_string(counter++);
-}
+std::string FreshResultPath() { return UniqueName("/tmp/cef-lock-"); }
 
 // Writes "free" or "busy" to `result`. The lock names "<host>-<pid>"; the
 // engine that holds it has "--user-data-dir=<profile>" in its command line.

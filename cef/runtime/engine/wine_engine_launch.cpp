@@ -1,8 +1,7 @@
-#include <atomic>
-
 #include "include/internal/cef_string.h"
 #include "runtime/common/log.h"
 #include "runtime/common/shell_quote.h"
+#include "runtime/common/unique_name.h"
 #include "runtime/engine/engine_process.h"
 #include "runtime/engine/wine_paths.h"
 
@@ -17,13 +16,9 @@ std::string UnixPathOrEmpty(const std::wstring& windowsPath) {
   return UnixPathOf(windowsPath).value_or(std::string());
 }
 
-// A name no other start of this process uses; mkdir fails on a name that
-// exists, so a guessed name gains nobody anything.
-std::string FreshFifoDirectory() {
-  static std::atomic<int> counter{0};
-  return "/tmp/cef-engine-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "-" +
-         std::to_string(counter++);
-}
+// A name no other start uses; mkdir fails on a name that exists, so a
+// guessed name gains nobody anything.
+std::string FreshFifoDirectory() { return UniqueName("/tmp/cef-engine-"); }
 
 std::string StartScript(const EngineLaunch& launch, const std::string& fifos) {
   std::string engine = ShellQuote(launch.executable);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "runtime/common/unique_name.h"
 #include "runtime/engine/wine_paths.h"
 #include "support/process.h"
 
@@ -49,8 +50,7 @@ TestServer& TestServer::Get() {
 TestServer::TestServer() {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
-  const std::string portFile = "/tmp/test-server-" + std::to_string(GetCurrentProcessId()) + "-" +
-                               std::to_string(GetTickCount64());
+  const std::string portFile = cef_runtime::UniqueName("/tmp/test-server-");
   const auto alive = cef_runtime::WindowsPathOf(portFile + ".alive");
   Beat(*alive);
   // The server's output goes nowhere: it must not hold the test's own
