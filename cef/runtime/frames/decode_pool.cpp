@@ -125,6 +125,8 @@ void DecodePool::WorkLoop() {
     ++entry->running;
     lock.unlock();
     entry->client->RunJob(job, worker);
+    // Kept for the next image unless it held a much larger one.
+    if (bytes.capacity() > 2 * bytes.size()) std::vector<uint8_t>().swap(bytes);
     lock.lock();
     --entry->running;
     job_ended_.notify_all();
