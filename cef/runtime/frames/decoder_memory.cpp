@@ -50,6 +50,19 @@ class BlockCache {
     std::free(idle_.front());
     idle_.erase(idle_.begin());
   }
+  // Frees the largest blocks until at most `bytes` are kept.
+  void Trim(size_t bytes) {
+    size_t kept = 0;
+    for (Header* h : idle_) kept += h->capacity;
+    while (kept > bytes) {
+      auto largest = idle_.begin();
+      for (auto it = idle_.begin(); it != idle_.end(); ++it)
+        if ((*it)->capacity > (*largest)->capacity) largest = it;
+      kept -= (*largest)->capacity;
+      std::free(*largest);
+      idle_.erase(largest);
+    }
+  }
 
  private:
   std::vector<Header*> idle_;
@@ -67,6 +80,10 @@ DecoderMemoryScope::DecoderMemoryScope() : cache_(new BlockCache) { cache = cach
 DecoderMemoryScope::~DecoderMemoryScope() {
   cache = nullptr;
   delete cache_;
+}
+
+void TrimDecoderMemory(size_t bytes) {
+  if (cache) cache->Trim(bytes);
 }
 
 void* DecoderAlloc(size_t size) {

@@ -15,6 +15,9 @@ namespace cef_frames {
 void* DecoderAlloc(size_t size);
 void* DecoderRealloc(void* block, size_t size);
 void DecoderFree(void* block);
+// Frees the calling thread's kept blocks, largest first, until at most
+// `bytes` are kept.
+void TrimDecoderMemory(size_t bytes);
 
 class BlockCache;
 
