@@ -55,9 +55,9 @@ bool WaitForFile(const std::wstring& path, const std::function<bool()>& ended) {
   return true;
 }
 
-// The FIFO's write end opens once the shell waits on its read end; a
-// read end opens at once. INVALID_HANDLE_VALUE after the time out, or at
-// once when the engine is known to have ended (`ended`).
+// Opens the FIFO once the shell has made it (Wine opens either end at
+// once). INVALID_HANDLE_VALUE after the time out, or at once when the
+// engine is known to have ended (`ended`).
 HANDLE OpenWhenReady(const std::wstring& path, DWORD access, const std::function<bool()>& ended) {
   const ULONGLONG deadline = GetTickCount64() + kConnectTimeoutMs;
   for (;;) {
@@ -79,12 +79,12 @@ std::optional<EngineProcess> LaunchEngineUnderWine(const EngineLaunch& launch) {
     return std::nullopt;
   }
   // Under Wine the engine is a Unix process: there is no process handle
-  // to watch. Its shell removes the FIFOs as soon as the engine has ended
-  // (this process deletes their names only once it holds both ends), so
-  // once the shell has taken the input end, a missing input FIFO is the
-  // engine's end, known at once however late this thread looks.
+  // to watch. Its shell removes the FIFOs' directory as soon as the engine
+  // has ended, so once the directory has been seen (the input FIFO opened
+  // in it), its absence is the engine's end, known at once however late
+  // this thread looks. (Wine gives no attributes of a FIFO itself.)
   const std::wstring input = *fifoDir + L"\\in";
-  const auto ended = [&input] { return !Exists(input); };
+  const auto ended = [&fifoDir] { return !Exists(*fifoDir); };
   const auto notYet = [] { return false; };
   EngineProcess engine;
   engine.toEngine = OpenWhenReady(input, GENERIC_WRITE, notYet);
