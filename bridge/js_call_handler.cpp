@@ -48,6 +48,11 @@ void CJSCallHandler::RunCallback(const CefString& text) {
     context = nullptr;
     return;
   }
+  // The page may register again from inside the function, which replaces
+  // both members while the call still runs: the call keeps its own
+  // references until it returns.
+  const CefRefPtr<CefV8Value> function = callback;
+  const CefRefPtr<CefV8Context> calledIn = context;
   // What the page function returns or throws stays in the page.
-  callback->ExecuteFunctionWithContext(context, nullptr, {CefV8Value::CreateString(text)});
+  function->ExecuteFunctionWithContext(calledIn, nullptr, {CefV8Value::CreateString(text)});
 }

@@ -55,11 +55,17 @@ bool CBrRenderHandler::GetRootScreenRect(CefRefPtr<CefBrowser> browser, CefRect&
   return true;
 }
 
-// Only the size: CEF paints the view at (0, 0) of its own image.
+// Only the size (CEF paints the view at (0, 0) of its own image), and no
+// more of it than the pixel memory can show: the parent reads rows of the
+// view width, so a view whose rows do not all fit is asked of CEF as its
+// top rows that do, and one of which not a single row fits has no size.
+// Pixels past the memory could never be shown; frames of them would only
+// hold memory.
 bool CBrRenderHandler::GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) {
   CEF_REQUIRE_UI_THREAD();
-  if (viewRect.width <= 0 || viewRect.height <= 0) return false;
-  rect = CefRect(0, 0, viewRect.width, viewRect.height);
+  const TargetPixels shown = ViewPixels();
+  if (shown.width <= 0 || shown.height <= 0) return false;
+  rect = CefRect(0, 0, shown.width, shown.height);
   return true;
 }
 

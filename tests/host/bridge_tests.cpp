@@ -136,6 +136,21 @@ TEST_F(Bridge, AnAnswerAfterTheRegisteringPageWentIsHarmless) {
   EXPECT_EQ(NextCall(68), "got\t\tagain68\t\theard");
 }
 
+// The answered function registers itself again while it runs, answer
+// after answer: each call finishes (its report follows the registration)
+// and the next answer finds the new registration.
+TEST_F(Bridge, AFunctionThatRegistersItselfAgainWhileAnsweredKeepsBeingAnswered) {
+  constexpr int kAnswers = 1000;
+  OpenBridgePage(70, "p70");
+  for (int i = 0; i < kAnswers; ++i) Answer(70, "again:" + std::to_string(i));
+  for (int i = 0; i < kAnswers; ++i) {
+    ASSERT_EQ(NextCall(70), "regtocpp\t\t\t\tagain") << i;
+    ASSERT_EQ(NextCall(70), "got\t\tp70\t\tagain:" + std::to_string(i)) << i;
+  }
+  Answer(70, "after");
+  EXPECT_EQ(NextCall(70), "got\t\tp70\t\tafter");
+}
+
 TEST_F(Bridge, APageUnderAStrictPolicyHasTheBridgeFromItsFirstScript) {
   ASSERT_TRUE(host_->CreateBrowser(69, 0, 0, 300, 200));
   host_->Parent().Send(cmd::LoadUrl(69, TestServer::Get().Url("/csp/bridge-csp.html?name=csp69")));

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "support/process.h"
 #include "support/test_server.h"
@@ -197,6 +200,51 @@ TEST(EngineLife, AnEngineThatCannotStartEndsTheHost) {
                 std::string::npos)
           << install.EngineLogText();
     }
+  }
+}
+
+// Threads that keep cores of this machine busy while they live, as other
+// builds and browsers beside the host do.
+class BusyCores {
+ public:
+  explicit BusyCores(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+      threads_.emplace_back([this] {
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+  }
+  ~BusyCores() {
+    stop_ = true;
+    for (auto& thread : threads_) thread.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+// An engine that ends as soon as it starts is a failure known at once,
+// however busy the machine and whatever the log settings: the host ends
+// with exit code 3 within seconds of its hello. The bound is generous: a
+// wait that outlasts it is one of the 20 s waits for a pipe whose engine
+// has already gone.
+TEST(EngineLife, AnEngineThatEndsAtOnceEndsTheHostSoonOnABusyMachine) {
+  constexpr ULONGLONG kGenerousMs = 15000;
+  BusyCores busy(std::max(2u, std::thread::hardware_concurrency()));
+  ScopedEnvironment engine(L"BROWSER_HOST_ENGINE", L"/bin/false");
+  for (const char* logIni : {"", "Level=2\r\n", ""}) {
+    const std::string which = *logIni ? "log on" : "no Log.ini";
+    HostInstall install("", logIni);
+    TestParent parent;
+    ASSERT_TRUE(parent.Launch(install.Exe(), {L"--cache=" + install.CacheDir()})) << which;
+    ASSERT_TRUE(parent.WaitFor(NTF_HELLO, 60000)) << which;
+    const ULONGLONG hello = GetTickCount64();
+    EXPECT_EQ(parent.Program().WaitForExit(120000), std::optional<DWORD>(3)) << which;
+    const ULONGLONG took = GetTickCount64() - hello;
+    std::printf("%s: the host ended %llu ms after its hello\n", which.c_str(), took);
+    EXPECT_LT(took, kGenerousMs) << which;
   }
 }
 

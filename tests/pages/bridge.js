@@ -31,6 +31,10 @@ const commands = {
   carry() {
     window.carried = 1;
   },
+  again() {
+    // Registers the function that is running, while it runs.
+    MallClient('regtocpp', onParent, 'again');
+  },
 };
 function onParent(text) {
   const colon = text.indexOf(':');

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -264,6 +265,30 @@ TEST_F(RenderHandlerTest, TheViewRectangleIsReportedAtTheOriginOnlyWhenItHasASiz
   handler->SetViewRect(CefRect(10, 20, 800, 600));
   ASSERT_TRUE(handler->GetViewRect(browser, rect));
   EXPECT_EQ(CefRect(0, 0, 800, 600), rect);
+}
+
+// A view larger than the pixel memory is reported as the top rows of it
+// that fit at its width; one of which not a row fits has no size.
+TEST_F(RenderHandlerTest, TheViewRectangleIsWhatThePixelMemoryCanShow) {
+  const struct {
+    CefRect view;
+    bool reported;
+    CefRect rect;
+  } cases[] = {
+      {CefRect(10, 20, 3200, 3200), true, CefRect(0, 0, 3200, 3200)},
+      {CefRect(0, 0, 4096, 4096), true, CefRect(0, 0, 4096, 2500)},
+      {CefRect(0, 0, 100000, 100000), true, CefRect(0, 0, 100000, 102)},
+      {CefRect(0, 0, 1, INT_MAX), true, CefRect(0, 0, 1, 10240000)},
+      {CefRect(0, 0, 10240000, 7), true, CefRect(0, 0, 10240000, 1)},
+      {CefRect(0, 0, 10240001, 1), false, CefRect()},
+      {CefRect(0, 0, INT_MAX, INT_MAX), false, CefRect()},
+  };
+  for (const auto& c : cases) {
+    handler->SetViewRect(c.view);
+    CefRect rect;
+    EXPECT_EQ(c.reported, handler->GetViewRect(browser, rect)) << c.view.width << "x" << c.view.height;
+    EXPECT_EQ(c.rect, rect) << c.view.width << "x" << c.view.height;
+  }
 }
 
 // Screen positions are the parent window's: the view origin is not added.

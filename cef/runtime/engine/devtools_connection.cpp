@@ -233,7 +233,10 @@ void DevToolsConnection::ReadLoop() {
       message.append(data, nul);
       if (nul == end) break;
       Dispatch(message);
-      message.clear();
+      // A frame of a large view is tens of megabytes; they are not kept
+      // for the small messages after it.
+      if (message.capacity() > kReadChunk) std::string().swap(message);
+      else message.clear();
       data = nul + 1;
     }
   }

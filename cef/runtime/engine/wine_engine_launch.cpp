@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "include/internal/cef_string.h"
 #include "runtime/common/log.h"
 #include "runtime/common/shell_quote.h"
@@ -36,21 +38,27 @@ std::string StartScript(const EngineLaunch& launch, const std::string& fifos) {
          " && : >" + dir + "/ready && exec " + engine + " ); " + cleanup;
 }
 
-bool WaitForFile(const std::wstring& path) {
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Until `path` exists; false after the time out, or at once when the
+// engine is known to have ended (`ended`).
+bool WaitForFile(const std::wstring& path, const std::function<bool()>& ended) {
   const ULONGLONG deadline = GetTickCount64() + kConnectTimeoutMs;
-  while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    if (GetTickCount64() > deadline) return false;
+  while (!Exists(path)) {
+    if (ended() || GetTickCount64() > deadline) return false;
     Sleep(5);
   }
   return true;
 }
 
-// The FIFO's write end opens once the shell waits on its read end.
-HANDLE OpenWhenReady(const std::wstring& path, DWORD access) {
+// Opens the FIFO once the shell has made it (Wine opens either end at
+// once). INVALID_HANDLE_VALUE after the time out, or at once when the
+// engine is known to have ended (`ended`).
+HANDLE OpenWhenReady(const std::wstring& path, DWORD access, const std::function<bool()>& ended) {
   const ULONGLONG deadline = GetTickCount64() + kConnectTimeoutMs;
   for (;;) {
     HANDLE handle = CreateFileW(path.c_str(), access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle != INVALID_HANDLE_VALUE || GetTickCount64() > deadline) return handle;
+    if (handle != INVALID_HANDLE_VALUE || ended() || GetTickCount64() > deadline) return handle;
     Sleep(5);
   }
 }
@@ -66,15 +74,25 @@ std::optional<EngineProcess> LaunchEngineUnderWine(const EngineLaunch& launch) {
     CEF_LOG(kError) << "cannot start /bin/sh for the engine (error " << error << ")";
     return std::nullopt;
   }
+  // Under Wine the engine is a Unix process: there is no process handle
+  // to watch. Its shell removes the FIFOs' directory as soon as the engine
+  // has ended, so once the directory has been seen (the input FIFO opened
+  // in it), its absence is the engine's end, known at once however late
+  // this thread looks. (Wine gives no attributes of a FIFO itself.)
+  const std::wstring input = *fifoDir + L"\\in";
+  const auto ended = [&fifoDir] { return !Exists(*fifoDir); };
+  const auto notYet = [] { return false; };
   EngineProcess engine;
-  engine.toEngine = OpenWhenReady(*fifoDir + L"\\in", GENERIC_WRITE);
+  engine.toEngine = OpenWhenReady(input, GENERIC_WRITE, notYet);
   if (engine.toEngine == INVALID_HANDLE_VALUE) {
     CEF_LOG(kError) << "the engine's pipe did not appear in " << fifos;
     return std::nullopt;
   }
-  engine.fromEngine = OpenWhenReady(*fifoDir + L"\\out", GENERIC_READ);
-  if (engine.fromEngine == INVALID_HANDLE_VALUE || !WaitForFile(*fifoDir + L"\\ready")) {
-    CEF_LOG(kError) << "the engine's pipe could not be connected in " << fifos;
+  engine.fromEngine = OpenWhenReady(*fifoDir + L"\\out", GENERIC_READ, ended);
+  if (engine.fromEngine == INVALID_HANDLE_VALUE || !WaitForFile(*fifoDir + L"\\ready", ended)) {
+    CEF_LOG(kError) << (ended() ? "the engine ended before its pipe was connected in "
+                                : "the engine's pipe could not be connected in ")
+                    << fifos;
     CloseHandle(engine.toEngine);
     if (engine.fromEngine != INVALID_HANDLE_VALUE) CloseHandle(engine.fromEngine);
     return std::nullopt;

@@ -8,6 +8,13 @@
 
 namespace cef_frames {
 
+namespace {
+
+// A 1920 x 1080 frame's decoding blocks.
+constexpr size_t kKeptWhileIdle = 16 << 20;
+
+}  // namespace
+
 std::shared_ptr<DecodePool> DecodePool::Shared() {
   // Only a weak reference is static: the pool is never left to a static
   // destructor, which would join its threads after the C runtime ended them.
@@ -113,6 +120,10 @@ void DecodePool::WorkLoop() {
     Clock::time_point wake;
     Entry* entry = TakeNext(job, wake);
     if (!entry) {
+      // An idle worker keeps no more than an ordinary frame's blocks: the
+      // megabytes of a large view's frames go back while nothing is
+      // decoded (a busy worker reuses them from frame to frame).
+      TrimDecoderMemory(kKeptWhileIdle);
       Idle(lock, wake, sleeper);
       continue;
     }
@@ -125,6 +136,8 @@ void DecodePool::WorkLoop() {
     ++entry->running;
     lock.unlock();
     entry->client->RunJob(job, worker);
+    // Kept for the next image unless it held a much larger one.
+    if (bytes.capacity() > 2 * bytes.size()) std::vector<uint8_t>().swap(bytes);
     lock.lock();
     --entry->running;
     job_ended_.notify_all();

@@ -1,6 +1,5 @@
 #include "runtime/frames/decoder_memory.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -29,24 +28,40 @@ class BlockCache {
   ~BlockCache() {
     for (Header* h : idle_) std::free(h);
   }
-  // The smallest kept block of at least `size` bytes, or null.
+  // The smallest kept block of `size` bytes up to twice that, or null. A
+  // much larger block is not handed out for a small one, so that it is not
+  // kept in use: blocks of a larger frame than the current ones age out.
   Header* Take(size_t size) {
     auto best = idle_.end();
-    for (auto it = idle_.begin(); it != idle_.end(); ++it)
-      if ((*it)->capacity >= size && (best == idle_.end() || (*it)->capacity < (*best)->capacity)) best = it;
+    for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+      const size_t capacity = (*it)->capacity;
+      if (capacity >= size && capacity / 2 <= size && (best == idle_.end() || capacity < (*best)->capacity)) best = it;
+    }
     if (best == idle_.end()) return nullptr;
     Header* h = *best;
     idle_.erase(best);
     return h;
   }
-  // Keeps `h`, dropping the smallest block when full.
+  // Keeps `h`, dropping the block kept longest when full: the newest are
+  // those of the frames being decoded now.
   void Give(Header* h) {
     idle_.push_back(h);
     if (idle_.size() <= kKeptPerThread) return;
-    auto smallest = std::min_element(idle_.begin(), idle_.end(),
-                                     [](Header* a, Header* b) { return a->capacity < b->capacity; });
-    std::free(*smallest);
-    idle_.erase(smallest);
+    std::free(idle_.front());
+    idle_.erase(idle_.begin());
+  }
+  // Frees the largest blocks until at most `bytes` are kept.
+  void Trim(size_t bytes) {
+    size_t kept = 0;
+    for (Header* h : idle_) kept += h->capacity;
+    while (kept > bytes) {
+      auto largest = idle_.begin();
+      for (auto it = idle_.begin(); it != idle_.end(); ++it)
+        if ((*it)->capacity > (*largest)->capacity) largest = it;
+      kept -= (*largest)->capacity;
+      std::free(*largest);
+      idle_.erase(largest);
+    }
   }
 
  private:
@@ -65,6 +80,10 @@ DecoderMemoryScope::DecoderMemoryScope() : cache_(new BlockCache) { cache = cach
 DecoderMemoryScope::~DecoderMemoryScope() {
   cache = nullptr;
   delete cache_;
+}
+
+void TrimDecoderMemory(size_t bytes) {
+  if (cache) cache->Trim(bytes);
 }
 
 void* DecoderAlloc(size_t size) {

@@ -13,6 +13,7 @@ std::shared_ptr<PaintedFrame> FrameBufferPool::NewFrame() {
   {
     std::lock_guard lock(mutex_);
     if (!idle_.empty()) {
+      idle_bytes_ -= idle_.back().capacity();
       frame->bgra = std::move(idle_.back());
       idle_.pop_back();
     }
@@ -25,9 +26,15 @@ std::shared_ptr<PaintedFrame> FrameBufferPool::NewFrame() {
   return std::shared_ptr<PaintedFrame>(frame, recycle);
 }
 
+// A buffer that once held a much larger frame is let go: kept, it would
+// hold that frame's memory for as long as the view stays smaller.
 void FrameBufferPool::Keep(std::vector<uint8_t> buffer) {
+  if (buffer.capacity() > 2 * buffer.size()) return;
   std::lock_guard lock(mutex_);
-  if (idle_.size() < max_kept_) idle_.push_back(std::move(buffer));
+  if (idle_.size() >= max_kept_) return;
+  if (!idle_.empty() && idle_bytes_ + buffer.capacity() > kMostKeptBytes) return;
+  idle_bytes_ += buffer.capacity();
+  idle_.push_back(std::move(buffer));
 }
 
 }  // namespace cef_frames

@@ -12,11 +12,16 @@ namespace cef_frames {
 
 // Hands out painted frames whose pixel buffers are those of frames already
 // let go, so that a frame's megabytes are not mapped and faulted in afresh
-// (about 5 ms for 800x600 under Wine). Thread-safe. A frame outliving the
-// pool frees its buffer as usual.
+// (about 5 ms for 800x600 under Wine). Only buffers about the size of the
+// frames that let them go are kept, so that a view made smaller frees the
+// larger frames' memory. Thread-safe. A frame outliving the pool frees its
+// buffer as usual.
 class FrameBufferPool : public std::enable_shared_from_this<FrameBufferPool> {
  public:
-  // Keeps at most `max_kept` idle buffers.
+  static constexpr size_t kMostKeptBytes = 32 << 20;
+
+  // Keeps at most `max_kept` idle buffers, and of large frames no more
+  // than kMostKeptBytes (always one).
   static std::shared_ptr<FrameBufferPool> Create(size_t max_kept);
 
   // An empty frame; its `bgra` may hold an old buffer's bytes and capacity,
@@ -29,7 +34,9 @@ class FrameBufferPool : public std::enable_shared_from_this<FrameBufferPool> {
 
   const size_t max_kept_;
   cef_runtime::Mutex mutex_;
-  std::vector<std::vector<uint8_t>> idle_;  // guarded by mutex_
+  // Guarded by mutex_:
+  std::vector<std::vector<uint8_t>> idle_;
+  size_t idle_bytes_ = 0;
 };
 
 }  // namespace cef_frames

@@ -16,6 +16,10 @@ constexpr int kDefaultFramesPerSecond = 30;
 // More frames of one browser in flight than this only add latency: each
 // waits for the ones before it. It also leaves threads to other browsers.
 constexpr unsigned kMostInFlight = 4;
+// Decoded bytes of one browser's frames in flight at once: frames of a
+// large view are decoded two at a time, so that their megabytes do not
+// pile up (a 3200 x 3200 frame is 41 MB).
+constexpr size_t kMostBytesInFlight = 96 << 20;
 
 // Buffers in use beside those being decoded into: the frame waiting for
 // delivery, the one being delivered, the previous one kept for comparing,
@@ -73,7 +77,8 @@ void FramePipeline::Push(EncodedFrame frame) {
     // Frames that came together (the engine's pipe stalled) are each decoded
     // while they may be in flight; beyond that the pipeline is behind, and
     // only the newest waiting frames are kept.
-    KeepNewestPending(std::max<size_t>(1, most_in_flight_ - std::min<size_t>(most_in_flight_, decoding_.size())));
+    const size_t most = MostInFlight();
+    KeepNewestPending(std::max<size_t>(1, most - std::min(most, decoding_.size())));
   }
   decoders_->Notify();
 }
@@ -121,13 +126,18 @@ bool FramePipeline::InOrder(double timestamp) {
   return true;
 }
 
+size_t FramePipeline::MostInFlight() const {
+  const size_t frameBytes = size_t(std::max(view_width_, 1)) * size_t(std::max(view_height_, 1)) * 4;
+  return std::clamp<size_t>(kMostBytesInFlight / frameBytes, 1, most_in_flight_);
+}
+
 void FramePipeline::KeepNewestPending(size_t count) {
   while (pending_.size() > count) pending_.pop_front();
 }
 
 bool FramePipeline::MayStartDecode(Clock::time_point now, Clock::time_point& wake) const {
   wake = Clock::time_point::max();
-  if (decoding_.size() >= most_in_flight_) return false;
+  if (decoding_.size() >= MostInFlight()) return false;
   // A decoded frame still waiting means delivery is the bottleneck: decoding
   // more now would only produce frames that replace each other.
   if (pending_.empty() || DeliverableEnd() != decoded_.begin()) return false;

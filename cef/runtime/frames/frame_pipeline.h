@@ -83,6 +83,8 @@ class FramePipeline : private DecodePool::Client {
   // `wake` to when it may, or to max() when only a change of state can
   // allow it.
   bool MayStartDecode(Clock::time_point now, Clock::time_point& wake) const;
+  // How many frames may be decoded at once at the view's size.
+  size_t MostInFlight() const;
   // Drops the oldest pending frames beyond `count`.
   void KeepNewestPending(size_t count);
   // Queues a decoded frame for delivery, unless it is stale.
