@@ -12,10 +12,11 @@ PageFeatures::PageFeatures(BrowserImpl* browser)
       popup_(browser),
       selects_(browser, popup_),
       menus_(browser, popup_),
-      ime_(browser) {}
+      ime_(browser),
+      clipboard_(browser, frames_) {}
 
 void PageFeatures::Install() {
-  for (const char* script : {SelectPopup::Script(), ContextMenu::Script(), PageIme::Script()}) {
+  for (const char* script : {SelectPopup::Script(), ContextMenu::Script(), PageIme::Script(), PageClipboard::Script()}) {
     browser_->Send("Page.addScriptToEvaluateOnNewDocument",
                    {{"source", script}, {"worldName", std::string(kAgentWorld)}, {"runImmediately", true}});
   }
@@ -36,6 +37,14 @@ bool PageFeatures::OnEvent(const std::string& method, const Json& params) {
   if (method != "Runtime.bindingCalled" || params.value("name", std::string()) != kAgentBinding) return false;
   Json report = Json::parse(params.value("payload", std::string()), nullptr, false);
   const std::string kind = report.is_object() ? report.value("kind", std::string()) : std::string();
+  if (kind == "clipboard") {
+    if (!report["value"].is_string()) return true;
+    const std::string text = report["value"].get<std::string>();
+    PostToThread(TID_UI, [this, browser, text] {
+      if (!browser->IsClosed()) clipboard_.OnCopied(text);
+    });
+    return true;
+  }
   if (kind != "select" && kind != "menu" && kind != "ime") return false;
   const int contextId = params.value("executionContextId", 0);
   const std::string frameId = frames_.FrameOf(contextId);
