@@ -123,6 +123,19 @@ TEST_F(ContextMenuTest, CopyAndPasteGoThroughTheSystemClipboard) {
   EXPECT_EQ(MENU_ID_PASTE, client_->Last("MenuCommand")->code);
 }
 
+TEST_F(ContextMenuTest, CopyOfAPageThatCancelsItLeavesTheClipboard) {
+  ASSERT_TRUE(PutOnClipboard(L"before"));
+  Click(browser_, 100, 162);
+  PressKey(browser_, 'A', EVENTFLAG_CONTROL_DOWN);
+  ASSERT_TRUE(RightClick(100, 162));
+  EXPECT_EQ("guarded", client_->menuSelection);
+  ASSERT_TRUE(WaitForMenu());
+  Choose(MENU_ID_COPY);
+  ASSERT_TRUE(PumpUntil([&] { return client_->title == "copy cancelled"; })) << client_->title;
+  PumpFor(300);
+  EXPECT_EQ(L"before", ClipboardText());
+}
+
 TEST_F(ContextMenuTest, SelectAllSelectsTheFieldsText) {
   Click(browser_, 100, 22);
   ASSERT_TRUE(RightClick(100, 22));
