@@ -30,6 +30,15 @@ std::string AgentFrames::FrameOf(int contextId) {
   return it == frames_.end() ? std::string() : it->second;
 }
 
+int AgentFrames::ContextOf(const std::string& frameId) {
+  std::lock_guard<Mutex> hold(lock_);
+  int newest = 0;
+  for (const auto& [contextId, frame] : frames_) {
+    if (frame == frameId) newest = contextId;
+  }
+  return newest;
+}
+
 void AgentFrames::OffsetOf(const std::string& frameId, OffsetHandler done) {
   if (frameId.empty()) return done(false, CefPoint());
   if (frameId == browser_->TargetId()) return done(true, CefPoint());

@@ -25,6 +25,8 @@ class AgentFrames {
   void OnEvent(const std::string& method, const Json& params);
   // The frame whose agent context `contextId` is; empty when unknown.
   std::string FrameOf(int contextId);
+  // The newest agent context of `frameId`; 0 when it has none.
+  int ContextOf(const std::string& frameId);
   // The view position of the frame's (0, 0): (0, 0) for the main frame,
   // else the content box of the element that holds the frame, as the
   // engine places it in the page's viewport. `done` runs on the reader

@@ -15,7 +15,8 @@ PageFeatures::PageFeatures(BrowserImpl* browser)
       popup_(browser),
       selects_(browser, popup_),
       menus_(browser, popup_),
-      ime_(browser) {}
+      ime_(browser),
+      clipboard_(browser, frames_) {}
 
 namespace {
 
@@ -35,8 +36,10 @@ std::string OncePerWorld(const std::string& name, const char* script) {
 }  // namespace
 
 void PageFeatures::Install() {
-  const std::pair<const char*, const char*> scripts[] = {
-      {"select", SelectPopup::Script()}, {"menu", ContextMenu::Script()}, {"ime", PageIme::Script()}};
+  const std::pair<const char*, const char*> scripts[] = {{"select", SelectPopup::Script()},
+                                                          {"menu", ContextMenu::Script()},
+                                                          {"ime", PageIme::Script()},
+                                                          {"clipboard", PageClipboard::Script()}};
   for (const auto& [name, script] : scripts) {
     browser_->Send("Page.addScriptToEvaluateOnNewDocument", {{"source", OncePerWorld(name, script)},
                                                              {"worldName", std::string(kAgentWorld)},
@@ -59,6 +62,14 @@ bool PageFeatures::OnEvent(const std::string& method, const Json& params) {
   if (method != "Runtime.bindingCalled" || params.value("name", std::string()) != kAgentBinding) return false;
   Json report = Json::parse(params.value("payload", std::string()), nullptr, false);
   const std::string kind = report.is_object() ? report.value("kind", std::string()) : std::string();
+  if (kind == "clipboard") {
+    if (!report["value"].is_string()) return true;
+    const std::string text = report["value"].get<std::string>();
+    PostToThread(TID_UI, [this, browser, text] {
+      if (!browser->IsClosed()) clipboard_.OnCopied(text);
+    });
+    return true;
+  }
   if (kind != "select" && kind != "menu" && kind != "ime") return false;
   const int contextId = params.value("executionContextId", 0);
   const std::string frameId = frames_.FrameOf(contextId);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/browser/agent_frames.h"
+#include "runtime/browser/page_clipboard.h"
 #include "runtime/browser/page_ime.h"
 #include "runtime/engine/devtools_connection.h"
 #include "runtime/popups/context_menu.h"
@@ -15,8 +16,9 @@ class BrowserImpl;
 
 // What the layer adds to every page beyond the engine's protocol, through
 // scripts of the agent world: the lists of <select> elements, context
-// menus and the place of an input method's composition, with the one
-// popup widget the first two share.
+// menus, the place of an input method's composition and the system's
+// clipboard for copies and pastes, with the one popup widget the first two
+// share.
 class PageFeatures {
  public:
   explicit PageFeatures(BrowserImpl* browser);
@@ -31,6 +33,7 @@ class PageFeatures {
   // TID_UI.
   PagePopup& Popup() { return popup_; }
   PageIme& Ime() { return ime_; }
+  PageClipboard& Clipboard() { return clipboard_; }
 
  private:
   BrowserImpl* const browser_;
@@ -40,6 +43,7 @@ class PageFeatures {
   SelectPopup selects_;
   ContextMenu menus_;
   PageIme ime_;
+  PageClipboard clipboard_;
 };
 
 }  // namespace cef_runtime

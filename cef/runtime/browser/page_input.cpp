@@ -5,6 +5,7 @@
 #include "include/internal/cef_string.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/key_names.h"
+#include "runtime/browser/page_clipboard.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -106,7 +107,7 @@ void PageInput::Key(const CefKeyEvent& event) {
   const CefKeyEvent sent = event;
   SendInput("Input.dispatchKeyEvent", std::move(params), [browser, keyboard, sent] {
     if (keyboard && !browser->IsClosed()) keyboard->OnKeyEvent(browser, sent, nullptr);
-  });
+  }, PageClipboard::IsPasteKey(event));
 }
 
 int PageInput::Buttons(uint32_t modifiers) const {
@@ -147,7 +148,7 @@ void PageInput::Move(const CefMouseEvent& event, bool mouseLeave) {
   lastX_ = event.x;
   lastY_ = event.y;
   const MoveEvent move{event.x, event.y, event.modifiers, buttons};
-  if (inputAwaitingReply_ > 0) {
+  if (inputAwaitingReply_ > 0 || !pending_.empty()) {
     HoldMove(move);
   } else {
     SendMove(move);
@@ -182,7 +183,40 @@ void PageInput::SendHeldMove() {
   SendMove(move);
 }
 
-void PageInput::SendInput(const char* method, Json params, std::function<void()> onAnswered) {
+void PageInput::SendInput(const char* method, Json params, std::function<void()> onAnswered, bool paste) {
+  if (paste || !pending_.empty()) {
+    pending_.push_back({method, std::move(params), std::move(onAnswered), paste});
+    SendPending();
+    return;
+  }
+  Dispatch(method, std::move(params), std::move(onAnswered));
+}
+
+void PageInput::SendPending() {
+  while (!pending_.empty() && !handingClipboard_) {
+    PendingInput& next = pending_.front();
+    if (next.paste) {
+      // The copies of the keys before it are on the system's clipboard
+      // once they have been answered.
+      if (inputAwaitingReply_ > 0) return;
+      next.paste = false;
+      handingClipboard_ = true;
+      CefRefPtr<BrowserImpl> browser = browser_;
+      browser_->Features().Clipboard().BeforePaste([browser] {
+        PageInput& input = browser->Input();
+        input.handingClipboard_ = false;
+        input.SendPending();
+        input.SendHeldMove();
+      });
+      return;
+    }
+    PendingInput event = std::move(next);
+    pending_.pop_front();
+    Dispatch(event.method, std::move(event.params), std::move(event.onAnswered));
+  }
+}
+
+void PageInput::Dispatch(const char* method, Json params, std::function<void()> onAnswered) {
   ++inputAwaitingReply_;
   CefRefPtr<BrowserImpl> browser = browser_;
   // Any reply, a failed one too, counts: an engine that has gone holds no
@@ -196,7 +230,10 @@ void PageInput::SendInput(const char* method, Json params, std::function<void()>
 }
 
 void PageInput::OnInputAnswered() {
-  if (--inputAwaitingReply_ == 0) SendHeldMove();
+  if (--inputAwaitingReply_ > 0) return;
+  // The held move is newer than every event waiting.
+  SendPending();
+  SendHeldMove();
 }
 
 void PageInput::Wheel(const CefMouseEvent& event, int deltaX, int deltaY) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,10 @@ class BrowserImpl;
 // moves it has not yet delivered; a move sent only once the key is answered
 // cannot), and each press, release, wheel and key after the last move sent
 // before it. Nothing but moves is ever coalesced.
+//
+// A paste key waits, and every event after it, until the events before it
+// have been answered and the system's clipboard has been handed to the
+// engine (PageClipboard::BeforePaste).
 class PageInput {
  public:
   explicit PageInput(BrowserImpl* browser) : browser_(browser) {}
@@ -57,13 +62,25 @@ class PageInput {
     int buttons;
   };
 
+  // An input event waiting behind a paste key; `paste` for the key itself
+  // until its clipboard has been handed over.
+  struct PendingInput {
+    const char* method;
+    Json params;
+    std::function<void()> onAnswered;
+    bool paste;
+  };
+
   void SendMouse(const char* type, int x, int y, uint32_t modifiers, Json extra);
   void SendMove(const MoveEvent& move);
   // Sends the held move, if any, before an event that must follow it.
   void SendHeldMove();
-  // Sends an Input.dispatch* command; `onAnswered` runs on TID_UI when its
-  // reply has come.
-  void SendInput(const char* method, Json params, std::function<void()> onAnswered = {});
+  // Sends an Input.dispatch* command, or queues it behind a paste key;
+  // `onAnswered` runs on TID_UI when its reply has come.
+  void SendInput(const char* method, Json params, std::function<void()> onAnswered = {}, bool paste = false);
+  void Dispatch(const char* method, Json params, std::function<void()> onAnswered);
+  // Sends what waits, up to a paste key whose clipboard is not handed over.
+  void SendPending();
   void OnInputAnswered();
   // Holds `move` for the replies, but never longer than kMostHeldMs: the
   // page must see where the mouse came to rest even when a reply is slow
@@ -81,6 +98,10 @@ class PageInput {
   // newest move held until they have.
   int inputAwaitingReply_ = 0;
   std::optional<MoveEvent> heldMove_;
+  // TID_UI only: events behind a paste key, in the order sent; true while
+  // the system's clipboard is being handed to the engine.
+  std::deque<PendingInput> pending_;
+  bool handingClipboard_ = false;
   // TID_UI only: a task that sends the held move if no reply has by then.
   bool heldMoveDeadline_ = false;
   std::atomic<cef_mouse_button_type_t> lastPressButton_{MBT_LEFT};

@@ -8,10 +8,29 @@ namespace cef_runtime {
 
 namespace {
 
+// The clipboard's owner while this thread writes to it: opened without a
+// window, EmptyClipboard leaves the clipboard with no owner and Windows
+// then refuses SetClipboardData. One message-only window per thread that
+// uses the clipboard, made on its first use; it goes with the thread.
+HWND OwnerWindow() {
+  static const ATOM windowClass = [] {
+    WNDCLASSEXW description = {};
+    description.cbSize = sizeof(description);
+    description.lpfnWndProc = DefWindowProcW;
+    description.hInstance = GetModuleHandleW(nullptr);
+    description.lpszClassName = L"CefClipboardOwner";
+    return RegisterClassExW(&description);
+  }();
+  thread_local const HWND window =
+      CreateWindowExW(0, MAKEINTATOM(windowClass), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                      GetModuleHandleW(nullptr), nullptr);
+  return window;
+}
+
 // Opened for the lifetime of one object; another program may hold it.
 class OpenClipboardScope {
  public:
-  OpenClipboardScope() : open_(OpenClipboard(nullptr) != FALSE) {}
+  OpenClipboardScope() : open_(OpenClipboard(OwnerWindow()) != FALSE) {}
   ~OpenClipboardScope() {
     if (open_) CloseClipboard();
   }

@@ -4,6 +4,7 @@
 
 #include "include/internal/cef_string.h"
 #include "runtime/browser/browser_impl.h"
+#include "runtime/browser/page_clipboard.h"
 #include "runtime/common/log.h"
 #include "runtime/common/system_clipboard.h"
 
@@ -192,7 +193,6 @@ void ContextMenu::Finish() {
 }
 
 bool ContextMenu::RunDefault(int commandId) {
-  const std::wstring selection = CefString(params_->Data().selectionText).ToWString();
   switch (commandId) {
     case MENU_ID_BACK: browser_->GoBack(); return true;
     case MENU_ID_FORWARD: browser_->GoForward(); return true;
@@ -204,12 +204,10 @@ bool ContextMenu::RunDefault(int commandId) {
     case MENU_ID_DELETE: RunEditing("delete"); return true;
     case MENU_ID_SELECT_ALL: RunEditing("selectAll"); return true;
     case MENU_ID_PASTE: Paste(); return true;
-    case MENU_ID_CUT:
-    case MENU_ID_COPY:
-      // The system's clipboard gets the text as well as the engine's.
-      if (!selection.empty()) WriteClipboardText(selection);
-      RunEditing(commandId == MENU_ID_CUT ? "cut" : "copy");
-      return true;
+    // What the engine copies reaches the system's clipboard as a key's
+    // copy does (PageClipboard).
+    case MENU_ID_CUT: RunEditing("cut"); return true;
+    case MENU_ID_COPY: RunEditing("copy"); return true;
     default: return false;
   }
 }
@@ -225,7 +223,7 @@ void ContextMenu::Paste() {
   // The system's clipboard is what the user copied last, in this program
   // or another; the field that the menu was opened on has the focus.
   if (const auto text = ReadClipboardText(); text && !text->empty()) {
-    browser_->Send("Input.insertText", {{"text", CefString(*text).ToString()}});
+    browser_->Send("Input.insertText", {{"text", CefString(PageClipboard::EngineLineBreaks(*text)).ToString()}});
   }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "support/browser_input.h"
+#include "support/clipboard_text.h"
 #include "support/engine_session.h"
 #include "support/test_client.h"
 #include "support/test_server.h"
@@ -23,28 +24,6 @@ using Commands = std::vector<int>;
 const Commands kPageMenu = {MENU_ID_BACK, MENU_ID_FORWARD, 0, MENU_ID_RELOAD};
 const Commands kEditableMenu = {MENU_ID_UNDO,  MENU_ID_REDO,   0, MENU_ID_CUT, MENU_ID_COPY,
                                 MENU_ID_PASTE, MENU_ID_DELETE, 0, MENU_ID_SELECT_ALL};
-
-bool PutOnClipboard(const std::wstring& text) {
-  if (!OpenClipboard(nullptr)) return false;
-  EmptyClipboard();
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-  CloseClipboard();
-  return put;
-}
-
-std::wstring ClipboardText() {
-  std::wstring text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
 
 class ContextMenuTest : public ::testing::Test {
  protected:
@@ -144,6 +123,19 @@ TEST_F(ContextMenuTest, CopyAndPasteGoThroughTheSystemClipboard) {
   PressKey(browser_, VK_RETURN);
   EXPECT_TRUE(PumpUntil([&] { return client_->title == "target from elsewhere"; })) << client_->title;
   EXPECT_EQ(MENU_ID_PASTE, client_->Last("MenuCommand")->code);
+}
+
+TEST_F(ContextMenuTest, CopyOfAPageThatCancelsItLeavesTheClipboard) {
+  ASSERT_TRUE(PutOnClipboard(L"before"));
+  Click(browser_, 100, 162);
+  PressKey(browser_, 'A', EVENTFLAG_CONTROL_DOWN);
+  ASSERT_TRUE(RightClick(100, 162));
+  EXPECT_EQ("guarded", client_->menuSelection);
+  ASSERT_TRUE(WaitForMenu());
+  Choose(MENU_ID_COPY);
+  ASSERT_TRUE(PumpUntil([&] { return client_->title == "copy cancelled"; })) << client_->title;
+  PumpFor(300);
+  EXPECT_EQ(L"before", ClipboardText());
 }
 
 TEST_F(ContextMenuTest, SelectAllSelectsTheFieldsText) {
