@@ -615,18 +615,6 @@ TEST(V8NavigationTest, ThePagesOwnNavigationsWaitForOnBeforeNavigation) {
             lines);
 }
 
-// The engine as it runs with site isolation: a frame of another origin in
-// a process (and a DevTools session) of its own. Such a frame waits until
-// the layer has set its session up: without that it would never run.
-class IsolatingApp : public TestApp {
- public:
-  void OnBeforeCommandLineProcessing(const CefString& type, CefRefPtr<CefCommandLine> command_line) override {
-    TestApp::OnBeforeCommandLineProcessing(type, command_line);
-    command_line->AppendSwitch("site-per-process");
-    command_line->AppendSwitchWithValue("enable-features", "StrictOriginIsolation");
-  }
-};
-
 // On an engine of its own (args[0] the profile) with site isolation: ends
 // with 0 when a frame of another origin, in its own process, has the bridge
 // from its first script, its function kept by native code is called back

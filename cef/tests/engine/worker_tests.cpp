@@ -41,16 +41,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WorkerTest,
                                            WorkerCase{"service", "service: served, service 21"}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
-// Frames of another origin run in processes of their own.
-class IsolatingApp : public TestApp {
- public:
-  void OnBeforeCommandLineProcessing(const CefString& type, CefRefPtr<CefCommandLine> command_line) override {
-    TestApp::OnBeforeCommandLineProcessing(type, command_line);
-    command_line->AppendSwitch("site-per-process");
-    command_line->AppendSwitchWithValue("enable-features", "StrictOriginIsolation");
-  }
-};
-
 // On an engine of its own (args[0] the profile) with site isolation: ends
 // with 0 when a dedicated worker of a frame of another origin answers,
 // and answers again in the page a new engine brings back after the first

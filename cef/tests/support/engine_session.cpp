@@ -10,6 +10,13 @@ void TestApp::OnBeforeCommandLineProcessing(const CefString&, CefRefPtr<CefComma
   command_line->AppendSwitchWithValue("host-resolver-rules", "MAP * ~NOTFOUND , EXCLUDE 127.0.0.1");
 }
 
+void IsolatingApp::OnBeforeCommandLineProcessing(const CefString& process_type,
+                                                 CefRefPtr<CefCommandLine> command_line) {
+  TestApp::OnBeforeCommandLineProcessing(process_type, command_line);
+  command_line->AppendSwitch("site-per-process");
+  command_line->AppendSwitchWithValue("enable-features", "StrictOriginIsolation");
+}
+
 bool TestApp::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                        CefRefPtr<CefProcessMessage> message) {
   messageOnRendererThread = CefCurrentlyOn(TID_RENDERER);

@@ -54,6 +54,13 @@ class TestApp : public CefApp, public CefRenderProcessHandler {
   IMPLEMENT_REFCOUNTING(TestApp);
 };
 
+// The engine as it runs with site isolation: a frame of another origin in
+// a process (and a DevTools session) of its own.
+class IsolatingApp : public TestApp {
+ public:
+  void OnBeforeCommandLineProcessing(const CefString& process_type, CefRefPtr<CefCommandLine> command_line) override;
+};
+
 // The engine of this test process, initialised on first use with a
 // temporary profile and shut down when the tests end.
 TestApp& SharedEngine();
