@@ -120,10 +120,13 @@ void DecodePool::WorkLoop() {
     Clock::time_point wake;
     Entry* entry = TakeNext(job, wake);
     if (!entry) {
-      // An idle worker keeps no more than an ordinary frame's blocks: the
-      // megabytes of a large view's frames go back while nothing is
-      // decoded (a busy worker reuses them from frame to frame).
+      // An idle worker keeps no more than an ordinary frame's blocks and
+      // buffers: the megabytes of a large view's frames go back while
+      // nothing is decoded (a busy worker reuses them from frame to frame).
+      // A worker may stay idle for good once the frames are small again.
       TrimDecoderMemory(kKeptWhileIdle);
+      decoder.Trim(kKeptWhileIdle);
+      if (bytes.capacity() > kKeptWhileIdle) std::vector<uint8_t>().swap(bytes);
       Idle(lock, wake, sleeper);
       continue;
     }

@@ -18,4 +18,6 @@ bool ImageDecoder::Decode(const uint8_t* data, size_t size, PaintedFrame& frame)
   return fast == DecodeResult::kDecoded;
 }
 
+void ImageDecoder::Trim(size_t bytes) { png_.Trim(bytes); }
+
 }  // namespace cef_frames

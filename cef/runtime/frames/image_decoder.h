@@ -18,6 +18,9 @@ class ImageDecoder {
   // False for any other format, for damaged data and for images larger
   // than kMaxImageSide on a side.
   bool Decode(const uint8_t* data, size_t size, PaintedFrame& frame);
+  // Lets go of the buffers kept between frames when they hold more than
+  // `bytes`.
+  void Trim(size_t bytes);
 
  private:
   JpegDecoder jpeg_;

@@ -75,6 +75,12 @@ bool UndoFilter(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t lengt
   }
 }
 
+// A buffer kept from a frame more than twice this one's size is let go
+// before it is reused.
+void FitBuffer(std::vector<uint8_t>& buffer, size_t needed) {
+  if (buffer.capacity() > 2 * needed) std::vector<uint8_t>().swap(buffer);
+}
+
 }  // namespace
 
 struct PngDecoder::Header {
@@ -97,12 +103,22 @@ DecodeResult PngDecoder::Decode(const uint8_t* data, size_t size, PaintedFrame& 
 
   const size_t row_bytes = header.width * header.channels;
   const size_t inflated = (row_bytes + 1) * header.height;
+  FitBuffer(rows_, inflated);
   rows_.resize(inflated);
   if (libdeflate_zlib_decompress(inflater_, compressed_.data(), compressed_.size(), rows_.data(),
                                  inflated, nullptr) != LIBDEFLATE_SUCCESS)
     return DecodeResult::kDamaged;
   return Unfilter(header, frame) ? DecodeResult::kDecoded : DecodeResult::kDamaged;
 }
+
+void PngDecoder::Trim(size_t bytes) {
+  if (KeptBytes() <= bytes) return;
+  std::vector<uint8_t>().swap(compressed_);
+  std::vector<uint8_t>().swap(rows_);
+  std::vector<uint8_t>().swap(above_first_);
+}
+
+size_t PngDecoder::KeptBytes() const { return compressed_.capacity() + rows_.capacity() + above_first_.capacity(); }
 
 DecodeResult PngDecoder::ReadChunks(const uint8_t* data, size_t size, Header& header) {
   if (size < sizeof(kSignature) || std::memcmp(data, kSignature, sizeof(kSignature)) != 0)
@@ -131,6 +147,7 @@ DecodeResult PngDecoder::ReadChunks(const uint8_t* data, size_t size, Header& he
     } else if (IsType(type, "IDAT")) {
       compressed_.insert(compressed_.end(), body, body + length);
     } else if (IsType(type, "IEND")) {
+      if (compressed_.capacity() > 2 * compressed_.size()) compressed_.shrink_to_fit();
       return compressed_.empty() ? DecodeResult::kDamaged : DecodeResult::kDecoded;
     } else if (IsType(type, "tRNS") || IsType(type, "CgBI") ||
                (IsCritical(type) && !IsType(type, "PLTE"))) {
@@ -144,6 +161,7 @@ bool PngDecoder::Unfilter(const Header& header, PaintedFrame& frame) {
   frame.width = header.width;
   frame.height = header.height;
   frame.bgra.resize(size_t(header.width) * header.height * 4);
+  FitBuffer(above_first_, row_bytes);
   above_first_.assign(row_bytes, 0);
   bool opaque = true;
   const uint8_t* prior = above_first_.data();

@@ -14,7 +14,10 @@ namespace cef_frames {
 // The PNGs the engine sends (8-bit RGBA or RGB, not interlaced) through
 // libdeflate's inflate and a row unfilter, giving the same bytes as
 // stb_image. One per thread: it keeps its inflater and buffers, so that a
-// frame allocates nothing once the first of its size has been decoded.
+// frame allocates nothing once the first of its size has been decoded. A
+// frame much smaller than the buffers lets them go (they would hold a large
+// view's megabytes for as long as the view stays smaller), and so does
+// Trim.
 class PngDecoder {
  public:
   PngDecoder();
@@ -25,6 +28,11 @@ class PngDecoder {
   // kOtherForm for any other PNG (palette, grey, 16 bits, interlaced, a
   // transparent colour key, unknown critical chunks).
   DecodeResult Decode(const uint8_t* data, size_t size, PaintedFrame& frame);
+  // Lets go of the buffers when they hold more than `bytes`: what an idle
+  // thread keeps.
+  void Trim(size_t bytes);
+  // The buffers' bytes held between frames.
+  size_t KeptBytes() const;
 
  private:
   struct Header;

@@ -75,6 +75,34 @@ TEST(ImageDecoder, PngGivesTheBytesOfTheReferenceDecoder) {
   }
 }
 
+// A large view's buffers do not stay once its frames are small again, nor
+// on a thread gone idle, and a small image still decodes right after a
+// large one; buffers of about the frame's size are kept for the next.
+TEST(ImageDecoder, PngLetsGoOfALargeFramesBuffers) {
+  const Image large = BusyPicture(1200, 900), small = BusyPicture(37, 23);
+  const std::vector<uint8_t> largePng = EncodePng(large, {2, 4, 0}), smallPng = EncodePng(small, {2, 4, 0});
+  int width = 0, height = 0;
+  const std::vector<uint8_t> want = ReferenceBgra(smallPng, width, height);
+  cef_frames::PngDecoder png;
+  PaintedFrame frame;
+  ASSERT_EQ(png.Decode(largePng.data(), largePng.size(), frame), DecodeResult::kDecoded);
+  const size_t largeKept = png.KeptBytes();
+  EXPECT_GT(largeKept, size_t(1200) * 900 * 4);
+  ASSERT_EQ(png.Decode(smallPng.data(), smallPng.size(), frame), DecodeResult::kDecoded);
+  EXPECT_TRUE(frame.bgra == want);
+  const size_t smallKept = png.KeptBytes();
+  EXPECT_LT(smallKept, size_t(37) * 23 * 4 * 4);
+  png.Trim(smallKept);
+  EXPECT_EQ(png.KeptBytes(), smallKept);
+
+  ASSERT_EQ(png.Decode(largePng.data(), largePng.size(), frame), DecodeResult::kDecoded);
+  EXPECT_EQ(png.KeptBytes(), largeKept);
+  png.Trim(largeKept - 1);
+  EXPECT_EQ(png.KeptBytes(), 0u);
+  ASSERT_EQ(png.Decode(smallPng.data(), smallPng.size(), frame), DecodeResult::kDecoded);
+  EXPECT_TRUE(frame.bgra == want);
+}
+
 // libjpeg-turbo's accurate transform differs from stb_image's by at most
 // three levels on noise (its fast one by 6 to 10 here, by up to 61 on the
 // engine's frames): 4:2:0 (q90) and 4:4:4 (q95).
