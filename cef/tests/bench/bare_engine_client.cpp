@@ -17,31 +17,18 @@
 #include "include/cef_app.h"
 #include "runtime/engine/devtools_connection.h"
 #include "runtime/engine/engine_starter.h"
+#include "tests/bench/host_like_engine.h"
 
 namespace {
 
 constexpr DWORD kAnswerTimeoutMs = 30000;
 constexpr DWORD kEndTimeoutMs = 10000;
 
-std::string Hyphenated(const std::wstring& language) {
-  std::string text = CefString(language).ToString();
-  std::replace(text.begin(), text.end(), '_', '-');
-  return text;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4) return 2;
-  // As the host sets them up.
-  CefSettings settings;
-  settings.log_severity = LOGSEVERITY_DISABLE;
-  settings.single_process = 1;
-  settings.persist_session_cookies = 1;
-  settings.windowless_rendering_enabled = 1;
-  CefString(&settings.cache_path) = std::wstring(argv[1]);
-  CefString(&settings.locale) = std::wstring(argv[2]);
-  CefString(&settings.accept_language_list) = std::wstring(argv[2]);
+  const CefSettings settings = HostLikeSettings(argv[1], argv[2]);
   HANDLE answered = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
   if (!answered) return 2;
 

@@ -24,6 +24,7 @@
 #include "runtime/engine/engine_starter.h"
 #include "runtime/frames/base64.h"
 #include "runtime/frames/image_decoder.h"
+#include "tests/bench/host_like_engine.h"
 
 namespace {
 
@@ -38,12 +39,6 @@ constexpr DWORD kStillTimeoutMs = 20000;
 constexpr DWORD kEndTimeoutMs = 10000;
 
 std::string Narrow(const std::wstring& text) { return CefString(text).ToString(); }
-
-std::string Hyphenated(const std::wstring& language) {
-  std::string text = Narrow(language);
-  std::replace(text.begin(), text.end(), '_', '-');
-  return text;
-}
 
 struct Shot {
   std::string url;
@@ -138,15 +133,7 @@ int wmain(int argc, wchar_t** argv) {
   shot.settleMs = static_cast<DWORD>(_wtoi(argv[7]));
   if (shot.width <= 0 || shot.height <= 0) return 2;
 
-  // As the host sets them up.
-  CefSettings settings;
-  settings.log_severity = LOGSEVERITY_DISABLE;
-  settings.single_process = 1;
-  settings.persist_session_cookies = 1;
-  settings.windowless_rendering_enabled = 1;
-  CefString(&settings.cache_path) = std::wstring(argv[1]);
-  CefString(&settings.locale) = std::wstring(argv[2]);
-  CefString(&settings.accept_language_list) = std::wstring(argv[2]);
+  const CefSettings settings = HostLikeSettings(argv[1], argv[2]);
 
   const std::string language = Hyphenated(argv[2]);
   cef_runtime::EngineStarter starter(settings, nullptr, language, language);
