@@ -7,46 +7,11 @@
 #include "runtime/browser/page_clipboard.h"
 #include "runtime/common/log.h"
 #include "runtime/common/system_clipboard.h"
+#include "runtime/popups/context_menu_js.h"
 
 namespace cef_runtime {
 
 namespace {
-
-// Runs in the agent world of every frame: describes the element a
-// contextmenu event is for, and reports it once the page's own listeners
-// have had the event and did not cancel it.
-const char kScript[] = R"js((() => {
-  const report = value => { try { __cefRuntimeReport(JSON.stringify({kind: 'menu', value})); } catch (e) {} };
-  const textField = el => el instanceof HTMLTextAreaElement || (el instanceof HTMLInputElement &&
-      /^(|text|search|url|tel|email|password|number)$/i.test(el.getAttribute('type') || ''));
-  const can = command => { try { return document.queryCommandEnabled(command); } catch (e) { return false; } };
-  addEventListener('contextmenu', e => {
-    const path = e.composedPath().filter(n => n instanceof Element);
-    const el = path[0] || document.documentElement;
-    const link = path.find(n => (n instanceof HTMLAnchorElement || n instanceof HTMLAreaElement) && n.href);
-    const media = path.find(n => n instanceof HTMLImageElement || n instanceof HTMLVideoElement ||
-                                 n instanceof HTMLAudioElement || n instanceof HTMLCanvasElement);
-    const field = path.find(n => textField(n) || n.isContentEditable);
-    let selection = '';
-    if (field && textField(field) && field.selectionStart !== null) {
-      selection = field.value.substring(field.selectionStart, field.selectionEnd);
-    } else {
-      selection = String(getSelection());
-    }
-    const filled = field ? (textField(field) ? field.value.length > 0 : field.textContent.length > 0) : true;
-    const info = {
-      x: e.clientX, y: e.clientY, top: window === top, frameUrl: location.href, charset: document.characterSet,
-      link: link ? link.href : '', unfilteredLink: link ? (link.getAttribute('href') || '') : '',
-      media: media ? media.localName : '', src: media ? (media.currentSrc || media.src || '') : '',
-      hasImage: media instanceof HTMLImageElement && media.complete && media.naturalWidth > 0,
-      paused: !!(media && media.paused), muted: !!(media && media.muted), loop: !!(media && media.loop),
-      controls: !!(media && media.controls), selection, editable: !!field,
-      canUndo: !!field && can('undo'), canRedo: !!field && can('redo'), filled,
-    };
-    setTimeout(() => { if (!e.defaultPrevented) report(info); }, 0);
-  }, true);
-  globalThis.__cefMenu = { run(command) { document.execCommand(command); } };
-})();)js";
 
 cef_context_menu_media_type_t MediaTypeOf(const std::string& element) {
   if (element == "img" || element == "canvas") return CM_MEDIATYPE_IMAGE;
@@ -68,7 +33,7 @@ std::wstring WithoutAccessKeys(const std::wstring& label) {
 
 }  // namespace
 
-const char* ContextMenu::Script() { return kScript; }
+const char* ContextMenu::Script() { return scripts::kContextMenu; }
 
 ContextMenuData ContextMenu::DataOf(const Json& report, const CefPoint& frameOffset, const std::string& pageUrl,
                                     bool clipboardHasText) {
