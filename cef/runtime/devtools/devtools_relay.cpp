@@ -3,6 +3,7 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/devtools/front_end_host_js.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
@@ -18,26 +19,6 @@ constexpr int kAttachAttempts = 10;
 constexpr int64_t kAttachPauseMs = 1000;
 // The protocol's code for a failed command, when the engine gave none.
 constexpr int kServerError = -32000;
-
-// The front end's host object is made by its own scripts; whenever it is
-// set, its way to the backend becomes the binding, and the page's title
-// names the inspected page, as the developer tools' windows do.
-const char kPatchScript[] = R"js((() => {
-  const send = __cefDevToolsSend;
-  const patch = host => {
-    if (host && typeof host === 'object') {
-      host.sendMessageToBackend = message => send(message);
-      host.inspectedURLChanged = url => { document.title = 'DevTools - ' + String(url).replace(/^https?:\/\//, ''); };
-    }
-    return host;
-  };
-  let host = patch(window.InspectorFrontendHost);
-  Object.defineProperty(window, 'InspectorFrontendHost', {
-    configurable: true, enumerable: true,
-    get() { return host; },
-    set(value) { host = patch(value); },
-  });
-})();)js";
 
 }  // namespace
 
@@ -61,7 +42,8 @@ void DevToolsRelay::Install() {
     documentKnown_ = false;
   }
   frontEnd_->Send("Runtime.addBinding", {{"name", kRelayBinding}});
-  frontEnd_->Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kPatchScript}, {"runImmediately", true}});
+  frontEnd_->Send("Page.addScriptToEvaluateOnNewDocument",
+                  {{"source", scripts::kFrontEndHost}, {"runImmediately", true}});
   Attach(1);
 }
 
