@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/browser/browser_impl.h"
+#include "runtime/browser/once_per_world_js.h"
 #include "runtime/browser/page_agent.h"
 #include "runtime/threads/thread_registry.h"
 
@@ -20,17 +21,9 @@ PageFeatures::PageFeatures(BrowserImpl* browser)
 
 namespace {
 
-// A script added to run at once as well as on each new document runs twice
-// in a document that is being committed as it is added: its listeners
-// would then be there twice, each report would come twice (a second list
-// or menu replacing the first, the page's choice going to the other copy).
-// So each runs once a world, by name.
+// once_per_world.js called with the feature's name and its script.
 std::string OncePerWorld(const std::string& name, const char* script) {
-  return "(() => {\n"
-         "  const ran = globalThis.__cefRuntimeFeatures || (globalThis.__cefRuntimeFeatures = new Set());\n"
-         "  if (ran.has('" + name + "')) return;\n"
-         "  ran.add('" + name + "');\n" +
-         script + "\n})();";
+  return std::string(scripts::kOncePerWorld) + "(" + Json(name).dump() + ", () => {\n" + script + "\n});";
 }
 
 }  // namespace
