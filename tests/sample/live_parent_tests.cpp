@@ -15,15 +15,20 @@
 #include <stb/stb_image.h>
 
 #include "samples/parent/window_layout.h"
+#include "support/screen_capture.h"
 #include "support/test_server.h"
 #include "tests/host/host_install.h"
 #include "tests/parent/child_process.h"
-#include "tests/sample/screen_capture.h"
 
 using namespace host_tests;
+using testing_support::NearColour;
+using testing_support::ScreenCapture;
 using testing_support::TestServer;
 
 namespace layout = window_layout;
+
+// How far a colour of a page that repaints often (sent as JPEG) may be off.
+constexpr int kJpegTolerance = 24;
 
 namespace {
 
@@ -94,12 +99,12 @@ std::string ControlText(HWND window, int id) {
 }
 
 // The pixels of the client area's top right corner: the button, the
-// pane's label and what lies between, as 0x00RRGGBB rows.
+// pane's label and what lies between, as 0xFFRRGGBB rows.
 std::vector<uint32_t> TopRight(HWND window) {
   RECT client;
   GetClientRect(window, &client);
   const RECT button = layout::SecondBrowserButton(client.right);
-  const ScreenCapture capture(window);
+  const ScreenCapture capture = ScreenCapture::Of(window);
   std::vector<uint32_t> pixels;
   for (int y = 0; y < layout::kBarHeight + 30; ++y) {
     for (int x = button.left; x < client.right; ++x) pixels.push_back(capture.At(x, y));
@@ -134,7 +139,7 @@ class LiveParent : public ::testing::Test {
   bool WaitForColour(int x, int y, uint32_t rgb, int index = 0, int count = 1) {
     return WaitUntil([&] {
       const RECT view = ViewOf(m_window, index, count);
-      return NearColour(ScreenCapture(m_window).At(view.left + x, view.top + y), rgb);
+      return NearColour(ScreenCapture::Of(m_window).At(view.left + x, view.top + y), rgb, kJpegTolerance);
     });
   }
   // A click at (x, y) of a browser's view, as the window gets a person's.
@@ -215,7 +220,7 @@ TEST_F(LiveParent, ASecondBrowserBesideTheFirstTakesItsOwnClicks) {
   EXPECT_TRUE(WaitForCaption("clicks 1 ")) << Caption(m_window);
   EXPECT_EQ("Browser 2:", ControlText(m_window, layout::kDrivenId));
   EXPECT_EQ(TestServer::Get().Url("/live-parent.html"), ControlText(m_window, layout::kAddressId));
-  EXPECT_TRUE(NearColour(ScreenCapture(m_window).At(first.left + 100, first.top + 80), 0x808080));
+  EXPECT_TRUE(NearColour(ScreenCapture::Of(m_window).At(first.left + 100, first.top + 80), 0x808080, kJpegTolerance));
 }
 
 TEST_F(LiveParent, AnswersScriptCallsAndLoadsTypedAddresses) {

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "support/engine_session.h"
 #include "support/screen_capture.h"
 #include "support/test_client.h"
@@ -16,18 +14,12 @@
 namespace cef_tests {
 namespace {
 
+using testing_support::NearColour;
 using testing_support::ScreenCapture;
 using testing_support::TestServer;
 
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
-
-bool Near(uint32_t a, uint32_t b) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return false;
-  }
-  return true;
-}
 
 // A visible top-level window of the test's thread, destroyed at the end.
 class ParentWindow {
@@ -72,7 +64,7 @@ class WindowedTest : public ::testing::Test {
   // Waits until the screen shows about `argb` at a client position of the
   // parent (opaque pages come as JPEG: a few levels off).
   bool WaitForScreen(int x, int y, uint32_t argb) {
-    return PumpUntil([&] { return Near(ScreenCapture::Of(parent_.Get()).At(x, y), argb); });
+    return PumpUntil([&] { return NearColour(ScreenCapture::Of(parent_.Get()).At(x, y), argb, 8); });
   }
   void ClickView(int x, int y) {
     PostMessageW(view_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));

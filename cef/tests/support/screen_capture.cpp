@@ -1,5 +1,6 @@
 #include "support/screen_capture.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace testing_support {
@@ -24,14 +25,17 @@ ScreenCapture ScreenCapture::Of(HWND window) {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, capture.width_, capture.height_, screen, origin.x, origin.y, SRCCOPY);
-  GdiFlush();
-  const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-  capture.pixels_.assign(pixels, pixels + static_cast<size_t>(capture.width_) * capture.height_);
-  for (uint32_t& pixel : capture.pixels_) pixel |= 0xFF000000;
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
+  capture.pixels_.assign(static_cast<size_t>(capture.width_) * capture.height_, 0);
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, capture.width_, capture.height_, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+    capture.pixels_.assign(pixels, pixels + capture.pixels_.size());
+    for (uint32_t& pixel : capture.pixels_) pixel |= 0xFF000000;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return capture;
@@ -48,6 +52,15 @@ size_t ScreenCapture::ColorsIn(int x, int y, int width, int height) const {
     for (int column = x; column < x + width; ++column) colors.insert(At(column, row));
   }
   return colors.size();
+}
+
+bool NearColour(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace testing_support

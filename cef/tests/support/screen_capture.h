@@ -1,7 +1,8 @@
 #pragma once
 
 // What the screen shows of a window's client area, as a screenshot: the
-// pixels of every window over it, child windows of other processes too.
+// pixels of every window over it, child windows of other processes too, as
+// a person would see them.
 
 #include <windows.h>
 
@@ -27,5 +28,9 @@ class ScreenCapture {
   int height_ = 0;
   std::vector<uint32_t> pixels_;
 };
+
+// Whether two colours are within `tolerance` in each of red, green and
+// blue (pages that repaint often come as JPEG).
+bool NearColour(uint32_t a, uint32_t b, int tolerance);
 
 }  // namespace testing_support
