@@ -13,11 +13,13 @@
 
 #include "support/test_server.h"
 #include "support/unix_shell.h"
+#include "support/wait_until.h"
 #include "tests/host/shared_host.h"
 
 using namespace host_tests;
 using namespace test_parent;
 using testing_support::TestServer;
+using testing_support::WaitUntil;
 
 namespace {
 
@@ -66,18 +68,15 @@ class ShopPages : public SharedHost, public ::testing::WithParamInterface<ShopPa
   // Polls the pixel memory until every probe has matched once.
   static bool SeenAll(int32_t id, const std::vector<Probe>& probes) {
     std::vector<bool> seen(probes.size(), false);
-    const ULONGLONG deadline = GetTickCount64() + 20000;
-    while (GetTickCount64() < deadline) {
+    return WaitUntil([&] {
       bool all = true;
       for (size_t i = 0; i < probes.size(); ++i) {
         const Probe& p = probes[i];
         if (!seen[i]) seen[i] = Near(host_->Pixel(id, p.x, p.y, kWidth), p.argb, p.fuzz);
         all = all && seen[i];
       }
-      if (all) return true;
-      Sleep(20);
-    }
-    return false;
+      return all;
+    }, 20000);
   }
 
   static inline int32_t nextId_ = 1;
@@ -129,11 +128,8 @@ TEST(ShopDownloads, AFileOfferedForDownloadIsRefusedLoggedAndThePageRunsOn) {
   ASSERT_TRUE(host.CreateBrowser(1, 0, 0, kWidth, kHeight));
   ASSERT_TRUE(host.Load(1, TestServer::Get().Url("/pages/download.html")));
   EXPECT_TRUE(host.WaitForTitle(1, "running 10", 30000));
-  const ULONGLONG deadline = GetTickCount64() + 10000;
-  while (install.EngineLogText().find("a download was refused: \"receipt.txt\"") == std::string::npos &&
-         GetTickCount64() < deadline) {
-    Sleep(100);
-  }
+  WaitUntil([&] { return install.EngineLogText().find("a download was refused: \"receipt.txt\"") != std::string::npos; },
+            10000, 100);
   EXPECT_NE(std::string::npos, install.EngineLogText().find("a download was refused: \"receipt.txt\""))
       << install.EngineLogText();
   const std::string profile = testing_support::UnixPath(install.CacheDir());

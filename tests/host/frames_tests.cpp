@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/test_server.h"
+#include "support/wait_until.h"
 #include "tests/host/page_stamp.h"
 #include "tests/host/shared_host.h"
 
@@ -55,11 +56,10 @@ TEST(StillPage, LoadedAtOnceIsAnnouncedEveryTime) {
     parent.Send(cmd::LoadUrl(id, TestServer::Get().Url("/colors.html")));
     ASSERT_TRUE(parent.WaitFor(NTF_LOAD_END, 30000, ForBrowser(id))) << id;
     ASSERT_TRUE(host.WaitForPixel(id, 100, 75, kWidth, kRed)) << id;
-    const ULONGLONG deadline = GetTickCount64() + 10000;
-    for (bool seen = false; !seen && GetTickCount64() < deadline; Sleep(20)) {
+    testing_support::WaitUntil([&] {
       std::lock_guard<std::mutex> lock(mutex);
-      seen = announced[id];
-    }
+      return announced[id];
+    }, 10000);
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_TRUE(announced[id]) << "the page of browser " << id << " was painted but not announced";
     parent.Send(cmd::CloseBrowser(id));

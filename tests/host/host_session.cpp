@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "support/test_server.h"
+#include "support/wait_until.h"
 
 namespace host_tests {
 
@@ -58,12 +59,7 @@ uint32_t HostSession::Pixel(int32_t browserId, int x, int y, int width) {
 }
 
 bool HostSession::WaitForPixel(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (Pixel(browserId, x, y, width) != argb) {
-    if (GetTickCount64() > deadline) return false;
-    Sleep(20);
-  }
-  return true;
+  return testing_support::WaitUntil([&] { return Pixel(browserId, x, y, width) == argb; }, timeoutMs);
 }
 
 std::string TestServerAccountIni() {
@@ -107,10 +103,7 @@ bool HostSession::WaitForColour(int32_t browserId, int x, int y, int width, uint
     }
     return true;
   };
-  for (const ULONGLONG deadline = GetTickCount64() + timeoutMs; !within(Pixel(browserId, x, y, width)); Sleep(20)) {
-    if (GetTickCount64() > deadline) return false;
-  }
-  return true;
+  return testing_support::WaitUntil([&] { return within(Pixel(browserId, x, y, width)); }, timeoutMs);
 }
 
 size_t HostSession::HostMemory() {

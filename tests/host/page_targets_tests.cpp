@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/test_server.h"
+#include "support/wait_until.h"
 #include "tests/host/shared_host.h"
 
 using namespace host_tests;
@@ -89,8 +90,7 @@ TEST_F(PageTargets, AWindowOpenedInAPressIsReportedOnceAndTheOpenerRunsOn) {
   const size_t painted = CountFor(id, NTF_FRAME_PAINTED);
   // Within less than the 4 s after which a silent page's screenshot
   // stands in for its frames.
-  const ULONGLONG deadline = GetTickCount64() + 3000;
-  while (CountFor(id, NTF_FRAME_PAINTED) <= painted + 2 && GetTickCount64() < deadline) Sleep(50);
+  testing_support::WaitUntil([&] { return CountFor(id, NTF_FRAME_PAINTED) > painted + 2; }, 3000, 50);
   EXPECT_GT(CountFor(id, NTF_FRAME_PAINTED), painted + 2);
   EXPECT_EQ(1u, CountFor(id, NTF_POPUP_REQUESTED));
   // And it still loads what the parent asks.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/screen_capture.h"
+#include "support/wait_until.h"
 #include "support/test_server.h"
 #include "support/unix_shell.h"
 #include "tests/host/shared_host.h"
@@ -17,17 +18,11 @@ using namespace host_tests;
 using namespace test_parent;
 using testing_support::ScreenCapture;
 using testing_support::TestServer;
+using testing_support::WaitUntil;
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (!done()) {
-    if (GetTickCount64() > deadline) return false;
-    Sleep(50);
-  }
-  return true;
-}
+constexpr DWORD kWaitMs = 20000;
 
 class Windowed : public SharedHost {
  protected:
@@ -105,7 +100,7 @@ TEST_F(Windowed, ClosingTheBrowserDestroysItsWindow) {
   const HWND window = CreateWindowed(73, 0, 0, 200, 100);
   ASSERT_TRUE(IsWindow(window));
   host_->Parent().Send(cmd::CloseBrowser(73));
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(window); }));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(window); }, kWaitMs));
 }
 
 TEST_F(Windowed, F12OpensTheDeveloperToolsOwnedByTheBrowsersWindow) {
@@ -113,11 +108,11 @@ TEST_F(Windowed, F12OpensTheDeveloperToolsOwnedByTheBrowsersWindow) {
   ASSERT_TRUE(host_->Load(74, TestServer::Get().Url("/inspect.html")));
   const size_t before = host_->DevToolsWindows().size();
   host_->Input(74, WM_KEYDOWN, VK_F12, 0x00580001);
-  EXPECT_TRUE(WaitUntil([&] { return host_->DevToolsWindows().size() == before + 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return host_->DevToolsWindows().size() == before + 1; }, kWaitMs));
   // They report under the browser's id, as the tab's client does.
   EXPECT_TRUE(host_->WaitForTitle(74, "DevTools - " + TestServer::Get().Url("/inspect.html").substr(7), 30000));
   host_->Parent().Send(cmd::CloseBrowser(74));
-  EXPECT_TRUE(WaitUntil([&] { return host_->DevToolsWindows().size() == before; }));
+  EXPECT_TRUE(WaitUntil([&] { return host_->DevToolsWindows().size() == before; }, kWaitMs));
 }
 
 // --ShowDevTool=1: every browser opens its tools, the front end lists the
@@ -143,7 +138,7 @@ TEST(DevTools, TheSwitchOpensTheFrontEndOnThePageWithoutAnyPort) {
     readPorts();
     tools = host.DevToolsWindows();
     return tools.size() == 1;
-  }));
+  }, kWaitMs));
   ASSERT_EQ(1u, tools.size());
   EXPECT_TRUE(host.WaitForTitle(75, "DevTools - " + TestServer::Get().Url("/inspect.html").substr(7), 30000));
   // A screenshot of the tools: the Elements panel's lines of the page's
@@ -156,7 +151,7 @@ TEST(DevTools, TheSwitchOpensTheFrontEndOnThePageWithoutAnyPort) {
   EXPECT_TRUE(portsRead) << "the engine's sockets could not be read";
   EXPECT_TRUE(ports.empty()) << "a port was open: " << ports.front();
   host.Parent().Send(cmd::CloseBrowser(75));
-  EXPECT_TRUE(WaitUntil([&] { return host.DevToolsWindows().empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return host.DevToolsWindows().empty(); }, kWaitMs));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "samples/parent/window_layout.h"
 #include "support/screen_capture.h"
 #include "support/test_server.h"
+#include "support/wait_until.h"
 #include "tests/host/host_install.h"
 #include "tests/parent/child_process.h"
 
@@ -24,6 +25,7 @@ using namespace host_tests;
 using testing_support::NearColour;
 using testing_support::ScreenCapture;
 using testing_support::TestServer;
+using testing_support::WaitUntil;
 
 namespace layout = window_layout;
 
@@ -40,14 +42,6 @@ std::wstring BuiltSample() {
 }
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-// Polls `done` until it holds or `timeoutMs` has passed.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kLongWait) {
-  for (const ULONGLONG deadline = GetTickCount64() + timeoutMs; !done(); Sleep(20)) {
-    if (GetTickCount64() > deadline) return false;
-  }
-  return true;
-}
 
 struct WindowSearch {
   DWORD process;
@@ -125,7 +119,7 @@ class LiveParent : public ::testing::Test {
     const std::string url = TestServer::Get().Url("/live-parent.html");
     ASSERT_TRUE(m_sample.Start(BuiltSample(), {L"--host=" + m_install.Exe(), L"--size=600x400", Wide(url)}));
     WindowSearch search{m_sample.Id(), nullptr};
-    ASSERT_TRUE(WaitUntil([&] { return !EnumWindows(FindSampleWindow, reinterpret_cast<LPARAM>(&search)); }))
+    ASSERT_TRUE(WaitUntil([&] { return !EnumWindows(FindSampleWindow, reinterpret_cast<LPARAM>(&search)); }, kLongWait))
         << "the sample's window never showed";
     m_window = search.found;
     // Away from the screen's corner, so that client and screen positions differ.
@@ -133,14 +127,14 @@ class LiveParent : public ::testing::Test {
   }
 
   bool WaitForCaption(const std::string& part) {
-    return WaitUntil([&] { return Caption(m_window).find(part) != std::string::npos; });
+    return WaitUntil([&] { return Caption(m_window).find(part) != std::string::npos; }, kLongWait);
   }
   // Waits until the display shows `rgb` at (x, y) of a browser's view.
   bool WaitForColour(int x, int y, uint32_t rgb, int index = 0, int count = 1) {
     return WaitUntil([&] {
       const RECT view = ViewOf(m_window, index, count);
       return NearColour(ScreenCapture::Of(m_window).At(view.left + x, view.top + y), rgb, kJpegTolerance);
-    });
+    }, kLongWait);
   }
   // A click at (x, y) of a browser's view, as the window gets a person's.
   void Click(int x, int y, int index = 0, int count = 1) {
@@ -239,7 +233,7 @@ TEST_F(LiveParent, AnswersScriptCallsAndLoadsTypedAddresses) {
       if (text == expected) return true;
     }
     return false;
-  })) << std::string(seen.begin(), seen.end());
+  }, kLongWait)) << std::string(seen.begin(), seen.end());
 
   HWND answer = GetDlgItem(m_window, layout::kAnswerId);
   SendMessageA(answer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("yes"));
@@ -286,7 +280,7 @@ TEST_F(LiveParent, TheCaptionKeepsThePagesTitleWhileTheDeveloperToolsAreOpen) {
   Click(500, 300);
   Key(m_window, VK_F12);
   HWND tools = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (tools = FindWindowW(nullptr, L"DevTools")) != nullptr; }))
+  ASSERT_TRUE(WaitUntil([&] { return (tools = FindWindowW(nullptr, L"DevTools")) != nullptr; }, kLongWait))
       << "no developer tools";
   // Their front end sets its title once it has loaded.
   EXPECT_FALSE(WaitUntil([&] { return Caption(m_window).find("DevTools") != std::string::npos; }, 10000))

@@ -9,6 +9,7 @@
 
 #include "runtime/frames/decode_pool.h"
 #include "runtime/frames/frame_pipeline.h"
+#include "support/wait_until.h"
 #include "test_images.h"
 
 namespace cef_frames_test {
@@ -18,7 +19,10 @@ using cef_frames::EncodedFrame;
 using cef_frames::FramePipeline;
 using cef_frames::PaintedFrame;
 using cef_frames::Rect;
+using testing_support::WaitUntil;
 using namespace std::chrono_literals;
+
+constexpr DWORD kWaitMs = 20000;
 
 // What the pipeline delivered, shared with its callback so that a call after
 // the pipeline's end is seen rather than touching freed memory.
@@ -65,14 +69,6 @@ class FramePipelineTest : public testing::Test {
     return deliveries_->frames.size();
   }
 
-  static bool WaitUntil(const std::function<bool()>& done) {
-    for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
-      if (done()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
-  }
-
   std::shared_ptr<Deliveries> deliveries_ = std::make_shared<Deliveries>();
 };
 
@@ -115,7 +111,7 @@ TEST_F(FramePipelineTest, PaintsWholeFirstThenWhatChangedThenWholeAfterReset) {
 
   // The same picture again changes nothing and is not painted.
   pipeline.Push(Png(3, moved));
-  ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().decoded == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().decoded == 3; }, kWaitMs));
   Image opaque(200, 150, 0xFF00FF00);
   pipeline.Push({4, Base64(EncodeJpeg(opaque, 90)), 200, 150, 4.0});
   ASSERT_TRUE(WaitForFrames(3));
@@ -133,7 +129,7 @@ TEST_F(FramePipelineTest, PaintsWholeFirstThenWhatChangedThenWholeAfterReset) {
   pipeline.Reset(100, 80);
   pipeline.Push(Png(6, moved, 200, 150));
   pipeline.Push(Png(7, moved));
-  ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().decoded == 6; }));
+  ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().decoded == 6; }, kWaitMs));
   pipeline.Push(Png(8, Image(100, 80, 0xFF102030), 100, 80));
   ASSERT_TRUE(WaitForFrames(5));
   EXPECT_EQ(Frame(4)->timestamp, 8.0);
@@ -156,7 +152,7 @@ TEST_F(FramePipelineTest, KeepsOrderAndContentUnderLoad) {
   ASSERT_TRUE(WaitUntil([&] {
     std::lock_guard lock(deliveries_->mutex);
     return !deliveries_->frames.empty() && deliveries_->frames.back()->timestamp == kFrames;
-  }));
+  }, kWaitMs));
   std::lock_guard lock(deliveries_->mutex);
   double last = 0;
   for (const auto& f : deliveries_->frames) {
@@ -200,7 +196,7 @@ TEST_F(FramePipelineTest, SkipsSupersededFramesWhenTheConsumerIsSlow) {
     pipeline.Push(std::move(frame));
     std::this_thread::sleep_for(10ms);
   }
-  ASSERT_TRUE(WaitUntil([&] { return FrameCount() > 0 && Frame(FrameCount() - 1)->timestamp == kFrames; }));
+  ASSERT_TRUE(WaitUntil([&] { return FrameCount() > 0 && Frame(FrameCount() - 1)->timestamp == kFrames; }, kWaitMs));
   const FramePipeline::Counters counters = pipeline.GetCounters();
   EXPECT_LT(counters.decoded, uint64_t(kFrames / 2));
   EXPECT_LT(counters.delivered, uint64_t(kFrames / 3));
@@ -315,7 +311,7 @@ TEST_F(FramePipelineTest, DropsFramesOlderThanOneTakenInBefore) {
     ASSERT_TRUE(WaitUntil([&] {
       const FramePipeline::Counters c = pipeline.GetCounters();
       return c.delivered == expected.size() && c.outOfOrder == i + 1 - expected.size();
-    })) << "frame " << number;
+    }, kWaitMs)) << "frame " << number;
   }
   std::vector<int> delivered;
   for (size_t i = 0; i < FrameCount(); ++i) delivered.push_back(NumberOf(*Frame(i)));
@@ -353,7 +349,7 @@ TEST_F(FramePipelineTest, SkipsCorruptFramesAndGoesOn) {
   const std::string corrupt[] = {"not base64 at all!", Base64(std::string("GIF89a")), Base64(cut)};
   for (size_t i = 0; i < std::size(corrupt); ++i) {
     pipeline.Push({2 + i, corrupt[i], 64, 48, 0});
-    ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().failed == i + 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return pipeline.GetCounters().failed == i + 1; }, kWaitMs));
   }
   pipeline.Push(Png(9, Numbered(9, 64, 48)));
   ASSERT_TRUE(WaitForFrames(2));

@@ -8,6 +8,7 @@
 #include "runtime/common/shell_quote.h"
 #include "runtime/engine/wine_paths.h"
 #include "support/process.h"
+#include "support/wait_until.h"
 
 namespace testing_support {
 
@@ -23,11 +24,7 @@ std::optional<std::string> RunUnixShell(const std::string& script, DWORD timeout
   const std::string wrapped = "( " + script + " ) >" + cef_runtime::ShellQuote(out + ".new") + " 2>/dev/null; mv " +
                               cef_runtime::ShellQuote(out + ".new") + " " + cef_runtime::ShellQuote(out);
   if (!outPath || !cef_runtime::StartUnixShell(CefString(wrapped).ToWString())) return std::nullopt;
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (!FileExists(*outPath)) {
-    if (GetTickCount64() > deadline) return std::nullopt;
-    Sleep(20);
-  }
+  if (!WaitUntil([&] { return FileExists(*outPath); }, timeoutMs)) return std::nullopt;
   const auto bytes = ReadFileBytes(*outPath);
   DeleteFileW(outPath->c_str());
   return std::string(bytes.begin(), bytes.end());
@@ -45,10 +42,9 @@ int EngineProcess(const std::wstring& windowsProfile) {
 }
 
 int WaitForEngineProcess(const std::wstring& windowsProfile, DWORD timeoutMs) {
-  for (const ULONGLONG deadline = GetTickCount64() + timeoutMs;; Sleep(50)) {
-    if (const int pid = EngineProcess(windowsProfile)) return pid;
-    if (GetTickCount64() > deadline) return 0;
-  }
+  int pid = 0;
+  WaitUntil([&] { return (pid = EngineProcess(windowsProfile)) != 0; }, timeoutMs, 50);
+  return pid;
 }
 
 std::optional<std::vector<int>> ListeningPortsOfEngine(const std::wstring& windowsProfile) {
