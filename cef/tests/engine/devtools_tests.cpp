@@ -125,24 +125,22 @@ TEST_F(DevToolsTest, CloseDevToolsAndClosingThePageCloseTheTools) {
 // kills the engine and ends with 0 once the tools have reached the page's
 // new page on the next engine.
 TEST_CHILD_MODE(devtools_engine_replaced) {
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr)) {
-    return 2;
-  }
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr));
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> page = CreateTestBrowser(client, TestServer::Get().Url("/inspect.html"));
-  if (!page || !WaitForLoadEnd(*client)) return 3;
+  CHILD_CHECK(page && WaitForLoadEnd(*client));
   CefWindowInfo info;
   info.SetAsPopup(nullptr, "DevTools");
   page->GetHost()->ShowDevTools(info, client.get(), CefBrowserSettings(), CefPoint());
   const std::string connected = "DevTools - " + TestServer::Get().Url("/inspect.html").substr(7);
-  if (!PumpUntil([&] { return client->title == connected; }, 30000)) return 4;
+  CHILD_CHECK(PumpUntil([&] { return client->title == connected; }, 30000));
   client->title.clear();
-  if (!testing_support::SignalEngine(args.at(0), "KILL")) return 5;
-  if (!PumpUntil([&] { return client->Count("Terminated") == 2; }, 30000)) return 6;
-  if (!PumpUntil([&] { return client->title == connected; }, 60000)) return 7;
+  CHILD_CHECK(testing_support::SignalEngine(args.at(0), "KILL"));
+  CHILD_CHECK(PumpUntil([&] { return client->Count("Terminated") == 2; }, 30000));
+  CHILD_CHECK(PumpUntil([&] { return client->title == connected; }, 60000));
   CefRefPtr<CefBrowser> tools = client->browsers.back();
   CloseTestBrowser(client, page);
-  if (!PumpUntil([&] { return client->Count("BeforeClose") == 2; }, 10000)) return 8;
+  CHILD_CHECK(PumpUntil([&] { return client->Count("BeforeClose") == 2; }, 10000));
   page = tools = nullptr;
   CefShutdown();
   return 0;

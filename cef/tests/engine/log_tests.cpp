@@ -48,15 +48,19 @@ TEST_CHILD_MODE(logged_run) {
   if (mode == L"no-engine") SetEnvironmentVariableW(L"BROWSER_HOST_ENGINE", L"/nonexistent/engine");
   if (mode == L"old-engine") SetEnvironmentVariableW(L"BROWSER_HOST_ENGINE", L"" OLD_ENGINE_SCRIPT);
   const bool started = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, new TestApp(), nullptr);
-  if (mode == L"no-engine") return started ? 1 : 0;
-  if (!started) return 2;
+  if (mode == L"no-engine") {
+    CHILD_CHECK(!started);
+    return 0;
+  }
+  CHILD_CHECK(started);
   std::atomic<bool> ready{false};
   CefCookieManager::GetGlobalManager(new StoreReady(ready));
-  if (!PumpUntil([&] { return ready.load(); }, 60000)) return 4;
+  CHILD_CHECK(PumpUntil([&] { return ready.load(); }, 60000));
   if (mode == L"engine-ends") {
     cef_runtime::DevToolsConnection& engine = cef_runtime::RuntimeContext::Get()->Engine();
     engine.Send("Browser.close", {});
-    return engine.WaitClosed(10000) ? 0 : 3;
+    CHILD_CHECK(engine.WaitClosed(10000));
+    return 0;
   }
   CefShutdown();
   return 0;
@@ -69,7 +73,7 @@ class EngineLogTest : public ::testing::Test {
     const std::wstring file = dir_ / (mode + L".log");
     const auto run = RunChildMode(SelfPath(), L"logged_run", {mode, file}, 60000);
     EXPECT_TRUE(run.finished) << "logged_run " << testing_support::Narrow(mode);
-    EXPECT_EQ(exitCode, run.exitCode) << "logged_run " << testing_support::Narrow(mode);
+    EXPECT_EQ(exitCode, run.exitCode) << "logged_run " << testing_support::Narrow(mode) << ": " << run.output;
     const auto bytes = ReadFileBytes(file);
     const std::string log(bytes.begin(), bytes.end());
     ExpectLayerLinesNameSourcesWithinTheTree(log);

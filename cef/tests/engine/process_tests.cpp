@@ -140,10 +140,10 @@ TEST(ProcessTest, ASubProcessSwitchEndsCefExecuteProcessAtOnce) {
 TEST_CHILD_MODE(engine_run) {
   const std::wstring profile = args.at(0);
   void* sandbox = cef_sandbox_info_create();
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(profile), new TestApp(), sandbox)) return 2;
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(profile), new TestApp(), sandbox));
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/plain.html"));
-  if (!browser || !WaitForLoadEnd(*client)) return 3;
+  CHILD_CHECK(browser && WaitForLoadEnd(*client));
   std::printf("%d\n", ProcessesMentioning(cef_runtime::UnixPathOf(profile).value_or("?")));
   std::fflush(stdout);
   if (args.at(1) == L"wait") {
@@ -177,7 +177,7 @@ TEST_F(EngineEndTest, NoEngineProcessSurvivesCefShutdown) {
   testing_support::TempDir profile;
   auto child = RunChildMode(SelfPath(), L"engine_run", {profile.path(), L"shutdown"}, 60000);
   ASSERT_TRUE(child.finished);
-  EXPECT_EQ(0u, child.exitCode);
+  EXPECT_EQ(0u, child.exitCode) << child.output;
   EXPECT_GT(SeenRunning(child.output), 0);
   EXPECT_EQ(0, ProcessesMentioning(EngineMark(profile)));
 }
@@ -198,9 +198,7 @@ TEST_F(EngineEndTest, NoEngineProcessSurvivesAKilledHost) {
 // CefShutdown took and whether every engine process of the profile had
 // ended by then ("<ms> <left>").
 TEST_CHILD_MODE(shutdown_while_starting) {
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr)) {
-    return 2;
-  }
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr));
   PumpFor(_wtoi(args.at(1).c_str()));
   const ULONGLONG start = GetTickCount64();
   CefShutdown();
@@ -219,7 +217,7 @@ TEST_F(EngineEndTest, CefShutdownWhileTheEngineStartsEndsItSoon) {
     testing_support::TempDir profile;
     auto child = RunChildMode(SelfPath(), L"shutdown_while_starting", {profile.path(), pumpMs}, 90000);
     ASSERT_TRUE(child.finished) << testing_support::Narrow(pumpMs);
-    EXPECT_EQ(0u, child.exitCode) << testing_support::Narrow(pumpMs);
+    EXPECT_EQ(0u, child.exitCode) << testing_support::Narrow(pumpMs) << ": " << child.output;
     unsigned long long took = 0;
     int left = -1;
     ASSERT_EQ(2, std::sscanf(child.output.c_str(), "%llu %d", &took, &left)) << child.output;
@@ -233,22 +231,20 @@ TEST_F(EngineEndTest, CefShutdownWhileTheEngineStartsEndsItSoon) {
 // 0 when the first browser's client was told once, on TID_UI, that its
 // page went, and both browsers then load and paint on a new engine.
 TEST_CHILD_MODE(engine_replaced) {
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr)) {
-    return 2;
-  }
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr));
   CefRefPtr<TestClient> first = new TestClient();
   CefRefPtr<CefBrowser> one = CreateTestBrowser(first, TestServer::Get().Url("/plain.html"));
-  if (!one || !WaitForLoadEnd(*first)) return 3;
-  if (!testing_support::SignalEngine(args.at(0), "KILL")) return 4;
+  CHILD_CHECK(one && WaitForLoadEnd(*first));
+  CHILD_CHECK(testing_support::SignalEngine(args.at(0), "KILL"));
   CefRefPtr<TestClient> second = new TestClient();
   CefRefPtr<CefBrowser> two = CreateTestBrowser(second, TestServer::Get().Url("/opaque.html"));
-  if (!two) return 5;
-  if (!PumpUntil([&] { return first->Count("Terminated") > 0; }, 30000)) return 6;
-  if (first->Count("Terminated") != 1 || !first->Last("Terminated")->onExpectedThread) return 7;
+  CHILD_CHECK(two);
+  CHILD_CHECK(PumpUntil([&] { return first->Count("Terminated") > 0; }, 30000));
+  CHILD_CHECK(first->Count("Terminated") == 1 && first->Last("Terminated")->onExpectedThread);
   const int paintsBefore = first->paints;
-  if (!WaitForLoadEnd(*first, 2, 60000) || !WaitForLoadEnd(*second, 1, 60000)) return 8;
-  if (!PumpUntil([&] { return first->paints > paintsBefore && second->paints > 0; }, 30000)) return 9;
-  if (!one->IsSame(first->created) || first->Last("LoadEnd")->code != 200) return 10;
+  CHILD_CHECK(WaitForLoadEnd(*first, 2, 60000) && WaitForLoadEnd(*second, 1, 60000));
+  CHILD_CHECK(PumpUntil([&] { return first->paints > paintsBefore && second->paints > 0; }, 30000));
+  CHILD_CHECK(one->IsSame(first->created) && first->Last("LoadEnd")->code == 200);
   CloseTestBrowser(first, one);
   CloseTestBrowser(second, two);
   one = two = nullptr;
@@ -260,7 +256,7 @@ TEST(EngineReplacedTest, AnEngineThatEndsUnaskedIsReplacedAndItsBrowsersComeBack
   testing_support::TempDir profile;
   auto child = RunChildMode(SelfPath(), L"engine_replaced", {profile.path()}, 120000);
   ASSERT_TRUE(child.finished);
-  EXPECT_EQ(0u, child.exitCode);
+  EXPECT_EQ(0u, child.exitCode) << child.output;
 }
 
 // Writes a session and a persistent cookie, flushes, and is killed by its
@@ -272,10 +268,8 @@ class KillOnFlush : public CefCompletionCallback {
 };
 
 TEST_CHILD_MODE(cookies_write) {
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0), args.at(1) == L"1"),
-                     new TestApp(), nullptr)) {
-    return 2;
-  }
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0), args.at(1) == L"1"),
+                            new TestApp(), nullptr));
   CefRefPtr<CefCookieManager> manager = CefCookieManager::GetGlobalManager(nullptr);
   CefCookie session;
   CefString(&session.name) = "S";
@@ -289,7 +283,8 @@ TEST_CHILD_MODE(cookies_write) {
   manager->SetCookie("http://account.test/", lasting, nullptr);
   manager->FlushStore(new KillOnFlush());
   CefRunMessageLoop();
-  return 3;
+  return testing_support::ChildCheckFailed("the flush ended the child before its message loop did", __FILE__,
+                                           __LINE__);
 }
 
 class PrintCookies : public CefCookieVisitor {
@@ -310,9 +305,8 @@ class PrintCookies : public CefCookieVisitor {
 };
 
 TEST_CHILD_MODE(cookies_read) {
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0), true), new TestApp(), nullptr)) {
-    return 2;
-  }
+  CHILD_CHECK(
+      CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0), true), new TestApp(), nullptr));
   CefCookieManager::GetGlobalManager(nullptr)->VisitUrlCookies("http://account.test/", true, new PrintCookies());
   CefRunMessageLoop();
   CefShutdown();
@@ -332,7 +326,7 @@ TEST_P(CookieRestartTest, FlushedCookiesSurviveAKillAndAreNotStoredInTheClear) {
   auto writer = RunChildMode(SelfPath(), L"cookies_write",
                              {profile.path(), GetParam().persistSessionCookies ? L"1" : L"0"}, 60000);
   ASSERT_TRUE(writer.finished);
-  ASSERT_EQ(7u, writer.exitCode) << "the flush was not reported";
+  ASSERT_EQ(7u, writer.exitCode) << "the flush was not reported: " << writer.output;
   auto reader = RunChildMode(SelfPath(), L"cookies_read", {profile.path()}, 60000);
   ASSERT_TRUE(reader.finished);
   EXPECT_EQ(GetParam().expected, reader.output);

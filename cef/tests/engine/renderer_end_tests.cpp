@@ -85,15 +85,15 @@ TEST_CHILD_MODE(renderer_end) {
   CefRefPtr<TestApp> app = new TestApp();
   CefRefPtr<LiveContexts> contexts = new LiveContexts();
   app->SetRenderDelegate(contexts);
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr)) return 2;
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr));
   CefRefPtr<TestClient> client = new TestClient();
   const std::string first = TestServer::Get().Url("/plain.html");
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, first);
   // The page has loaded and its document's context is there.
-  if (!browser || !WaitForLoadEnd(*client) || !PumpUntil([&] { return contexts->LiveUrls() == first; })) return 3;
+  CHILD_CHECK(browser && WaitForLoadEnd(*client) && PumpUntil([&] { return contexts->LiveUrls() == first; }));
   const int createdBefore = contexts->Created();
 
-  if (!EndRenderer(args.at(1), args.at(0), browser)) return 4;
+  CHILD_CHECK(EndRenderer(args.at(1), args.at(0), browser));
   if (PumpUntil([&] { return client->Count("Terminated") > 0; }, 30000)) {
     const Event* told = client->Last("Terminated");
     std::printf("terminated %d%s\n", told->code, told->onExpectedThread ? " on TID_UI" : " elsewhere");

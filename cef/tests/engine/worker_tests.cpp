@@ -46,18 +46,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WorkerTest,
 // and answers again in the page a new engine brings back after the first
 // one was killed.
 TEST_CHILD_MODE(workers_isolated_restarted) {
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new IsolatingApp(), nullptr)) {
-    return 2;
-  }
+  CHILD_CHECK(
+      CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new IsolatingApp(), nullptr));
   const std::string other = TestServer::Get().OtherOriginUrl("/workers.html?kind=dedicated");
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/workers-frame.html?other=" + other));
   const std::string answered = "frame dedicated: dedicated 21";
-  if (!browser || !PumpUntil([&] { return client->title == answered; }, 30000)) return 3;
-  if (!testing_support::SignalEngine(args.at(0), "KILL")) return 4;
-  if (!PumpUntil([&] { return client->Count("Terminated") > 0; }, 30000)) return 5;
-  if (!PumpUntil([&] { return client->title == "workers frame"; }, 60000)) return 6;
-  if (!PumpUntil([&] { return client->title == answered; }, 30000)) return 7;
+  CHILD_CHECK(browser && PumpUntil([&] { return client->title == answered; }, 30000));
+  CHILD_CHECK(testing_support::SignalEngine(args.at(0), "KILL"));
+  CHILD_CHECK(PumpUntil([&] { return client->Count("Terminated") > 0; }, 30000));
+  CHILD_CHECK(PumpUntil([&] { return client->title == "workers frame"; }, 60000));
+  CHILD_CHECK(PumpUntil([&] { return client->title == answered; }, 30000));
   CloseTestBrowser(client, browser);
   browser = nullptr;
   CefShutdown();

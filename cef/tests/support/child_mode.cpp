@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 namespace testing_support {
@@ -28,11 +29,21 @@ int RunChildOrTests(int argc, char** argv) {
     std::vector<std::wstring> args(wide + 2, wide + count);
     LocalFree(wide);
     auto mode = Modes().find(name);
-    return mode == Modes().end() ? 99 : mode->second(args);
+    if (mode == Modes().end()) {
+      std::printf("no child mode %ls\n", name.c_str());
+      return 99;
+    }
+    return mode->second(args);
   }
   LocalFree(wide);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+int ChildCheckFailed(const char* condition, const char* file, int line) {
+  std::printf("child check failed at %s(%d): %s\n", file, line, condition);
+  std::fflush(stdout);
+  return 1;
 }
 
 }  // namespace testing_support

@@ -18,7 +18,19 @@ struct ChildModeRegistration {
 // Runs a child mode when the command line names one, else the tests.
 int RunChildOrTests(int argc, char** argv);
 
+// What CHILD_CHECK does when its condition is false: writes the condition
+// and where it is on standard output (which the test that started the
+// child shows) and gives the exit code of a failed child mode, 1.
+int ChildCheckFailed(const char* condition, const char* file, int line);
+
 }  // namespace testing_support
+
+// In a child mode: ends it with exit code 1, naming the failed condition on
+// standard output, unless `condition` holds.
+#define CHILD_CHECK(...)                                                                        \
+  do {                                                                                          \
+    if (!(__VA_ARGS__)) return ::testing_support::ChildCheckFailed(#__VA_ARGS__, __FILE__, __LINE__); \
+  } while (false)
 
 #define TEST_CHILD_MODE(name)                                                                         \
   static int ChildMain_##name(const std::vector<std::wstring>& args);                                 \
