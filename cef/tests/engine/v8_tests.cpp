@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -20,189 +19,12 @@
 #include "support/test_client.h"
 #include "support/test_server.h"
 #include "support/unix_shell.h"
+#include "support/v8_bridge.h"
 
 namespace cef_tests {
 namespace {
 
 using testing_support::TestServer;
-
-// How a test answers a call of `native` (or of a function it made):
-// `arguments` without the first when that is the command's name.
-typedef std::function<bool(const std::string& command, const CefV8ValueList& arguments,
-                           CefRefPtr<CefV8Value>& retval, CefString& exception)>
-    Answer;
-
-// The render side of these tests: every context gets `native`, a
-// function whose calls the running test answers. Contexts made and
-// released and uncaught exceptions are recorded. Callbacks come on
-// TID_RENDERER; the test reads on TID_UI.
-class Bridge : public CefRenderProcessHandler, public CefV8Handler, public CefLoadHandler {
- public:
-  struct ContextEvent {
-    std::string what;  // "created", "released"
-    std::string url;
-    bool main = false;
-    bool onRenderer = false;
-    bool validInCallback = false;
-    CefRefPtr<CefV8Context> context;
-  };
-
-  void SetAnswer(Answer answer) {
-    std::lock_guard<std::mutex> hold(lock_);
-    answer_ = std::move(answer);
-  }
-  // Forgets what earlier tests saw.
-  void Clear() {
-    std::lock_guard<std::mutex> hold(lock_);
-    contexts_.clear();
-    uncaught_.clear();
-    loads_.clear();
-    focus_.clear();
-  }
-  std::vector<ContextEvent> Contexts() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return contexts_;
-  }
-  std::vector<std::string> Uncaught() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return uncaught_;
-  }
-  // What the render side's load handler heard, with the thread it was on.
-  std::vector<std::string> Loads() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return loads_;
-  }
-
-  std::vector<std::string> Focus() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return focus_;
-  }
-  void OnFocusedNodeChanged(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefDOMNode> node) override {
-    std::string text = "none";
-    if (node) {
-      text = node->GetElementTagName().ToString() + " " + node->GetFormControlElementType().ToString() + " " +
-             node->GetValue().ToString() + " name=" + node->GetElementAttribute("name").ToString() +
-             (node->IsEditable() ? " editable" : "") + (node->IsFormControlElement() ? " form" : "");
-    }
-    std::lock_guard<std::mutex> hold(lock_);
-    focus_.push_back(text + (frame && frame->IsMain() ? " main" : " sub") + (CefCurrentlyOn(TID_RENDERER) ? "" : " off"));
-  }
-
-  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-  void OnLoadStart(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame) override { Load("start", frame); }
-  void OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int httpStatusCode) override {
-    Load("end " + std::to_string(httpStatusCode), frame);
-  }
-
-  // `native`, and an object `nativeInfo` with a property: what the first
-  // script of every later document finds already.
-  void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
-    CefRefPtr<CefV8Value> global = context->GetGlobal();
-    global->SetValue("native", CefV8Value::CreateFunction("native", this), V8_PROPERTY_ATTRIBUTE_NONE);
-    CefRefPtr<CefV8Value> info = CefV8Value::CreateObject(nullptr);
-    info->SetValue("kind", CefV8Value::CreateString("bridge"), V8_PROPERTY_ATTRIBUTE_NONE);
-    global->SetValue("nativeInfo", info, V8_PROPERTY_ATTRIBUTE_NONE);
-    Record("created", frame, context);
-  }
-  void OnContextReleased(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
-    Record("released", frame, context);
-  }
-  void OnUncaughtException(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context>,
-                           CefRefPtr<CefV8Exception> exception, CefRefPtr<CefV8StackTrace> stack) override {
-    std::string text = exception->GetMessage().ToString() + " line " + std::to_string(exception->GetLineNumber());
-    if (stack->GetFrameCount() > 0) text += " in " + stack->GetFrame(0)->GetFunctionName().ToString();
-    text += frame && frame->IsMain() ? " main" : " sub";
-    std::lock_guard<std::mutex> hold(lock_);
-    uncaught_.push_back(text);
-  }
-  bool Execute(const CefString& name, CefRefPtr<CefV8Value>, const CefV8ValueList& arguments,
-               CefRefPtr<CefV8Value>& retval, CefString& exception) override {
-    Answer answer;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      answer = answer_;
-    }
-    if (!answer) return false;
-    // `native(command, ...)`; a function a test made is called by its name.
-    const bool named = name == "native" && !arguments.empty() && arguments[0]->IsString();
-    const std::string command = named ? arguments[0]->GetStringValue().ToString() : name.ToString();
-    const CefV8ValueList rest(arguments.begin() + (named ? 1 : 0), arguments.end());
-    return answer(command, rest, retval, exception);
-  }
-
- private:
-  void Load(const std::string& what, CefRefPtr<CefFrame> frame) {
-    std::lock_guard<std::mutex> hold(lock_);
-    loads_.push_back(what + (frame->IsMain() ? " main " : " sub ") + frame->GetURL().ToString() +
-                     (CefCurrentlyOn(TID_RENDERER) ? "" : " off the renderer thread"));
-  }
-  // A released context is named by its document's URL when it was made:
-  // its frame may show its next document's by then.
-  void Record(const std::string& what, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) {
-    std::lock_guard<std::mutex> hold(lock_);
-    std::string url = frame ? frame->GetURL().ToString() : "";
-    for (const auto& event : contexts_) {
-      if (what == "released" && event.what == "created" && event.context->IsSame(context)) url = event.url;
-    }
-    contexts_.push_back({what, url, frame && frame->IsMain(), CefCurrentlyOn(TID_RENDERER), context->IsValid(),
-                         context});
-  }
-
-  std::mutex lock_;  // guards the fields below
-  Answer answer_;
-  std::vector<ContextEvent> contexts_;
-  std::vector<std::string> uncaught_;
-  std::vector<std::string> loads_;
-  std::vector<std::string> focus_;
-
-  IMPLEMENT_REFCOUNTING(Bridge);
-};
-
-// Lines a test's answers write on TID_RENDERER, read on TID_UI.
-class Notes {
- public:
-  void Add(const std::string& line) {
-    std::lock_guard<std::mutex> hold(lock_);
-    lines_.push_back(line);
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return lines_;
-  }
-  size_t Count() { return Lines().size(); }
-
- private:
-  std::mutex lock_;
-  std::vector<std::string> lines_;
-};
-
-std::string Number(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  char text[32];
-  snprintf(text, sizeof(text), "%g", value);
-  return text;
-}
-
-// A value as its type and what the getters read, CEF's conversions
-// included.
-std::string Describe(CefRefPtr<CefV8Value> v) {
-  if (!v) return "none";
-  const std::string asText = v->IsString() ? "" : v->GetStringValue().ToString();
-  std::string text;
-  if (v->IsUndefined()) text = "undefined";
-  else if (v->IsNull()) text = "null";
-  else if (v->IsBool()) text = std::string("bool:") + (v->GetBoolValue() ? "true" : "false");
-  else if (v->IsInt()) text = "int:" + std::to_string(v->GetIntValue()) + "/" + std::to_string(v->GetUIntValue()) + "/" + Number(v->GetDoubleValue());
-  else if (v->IsUInt()) text = "uint:" + std::to_string(v->GetUIntValue()) + "/" + std::to_string(v->GetIntValue()) + "/" + Number(v->GetDoubleValue());
-  else if (v->IsDouble()) text = "double:" + Number(v->GetDoubleValue()) + "/" + std::to_string(v->GetIntValue()) + (std::signbit(v->GetDoubleValue()) ? "-" : "");
-  else if (v->IsDate()) text = "date:" + Number(v->GetDateValue().GetDoubleT());
-  else if (v->IsString()) text = "string:" + v->GetStringValue().ToString();
-  else if (v->IsFunction()) text = "function:" + v->GetFunctionName().ToString();
-  else if (v->IsArray()) text = "array:" + std::to_string(v->GetArrayLength());
-  else if (v->IsObject()) text = "object";
-  return text + (asText.empty() ? "" : " as text " + asText);
-}
 
 class V8Test : public ::testing::Test {
  protected:
@@ -576,20 +398,20 @@ class NavigationApp : public TestApp {
 // was seen.
 TEST_CHILD_MODE(v8_navigations) {
   CefRefPtr<NavigationApp> app = new NavigationApp();
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr)) return 2;
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr));
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/v8-navigate.html"));
-  if (!browser || !WaitForLoadEnd(*client)) return 3;
+  CHILD_CHECK(browser && WaitForLoadEnd(*client));
   auto seen = [&](size_t count) { return PumpUntil([&] { return app->Seen().size() >= count; }, 15000); };
-  if (!seen(1)) return 4;
+  CHILD_CHECK(seen(1));
   browser->GetMainFrame()->ExecuteJavaScript("location.href = '/plain.html?blocked'", "", 0);
-  if (!seen(2)) return 5;
+  CHILD_CHECK(seen(2));
   browser->GetMainFrame()->ExecuteJavaScript("document.getElementById('link').click()", "", 0);
-  if (!WaitForLoadEnd(*client, 2)) return 6;
+  CHILD_CHECK(WaitForLoadEnd(*client, 2));
   browser->GetMainFrame()->LoadURL(TestServer::Get().Url("/v8-navigate.html?again"));
-  if (!WaitForLoadEnd(*client, 3)) return 7;
+  CHILD_CHECK(WaitForLoadEnd(*client, 3));
   browser->GetMainFrame()->ExecuteJavaScript("document.getElementById('form').submit()", "", 0);
-  if (!WaitForLoadEnd(*client, 4)) return 8;
+  CHILD_CHECK(WaitForLoadEnd(*client, 4));
   for (const auto& line : app->Seen()) printf("%s\n", line.c_str());
   printf("server %s\n", TestServer::Get().Requests().find("blocked") == std::string::npos ? "never asked" : "asked");
   fflush(stdout);
@@ -640,11 +462,11 @@ TEST_CHILD_MODE(v8_isolated_frames) {
     }
     return true;
   });
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr)) return 2;
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app.get(), nullptr));
   const std::string other = TestServer::Get().OtherOriginUrl("/v8-oopif-frame.html");
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/v8-oopif.html?other=" + other));
-  if (!browser || !PumpUntil([&] { return kept->function != nullptr && notes->Count() >= 2; }, 30000)) return 3;
+  CHILD_CHECK(browser && PumpUntil([&] { return kept->function != nullptr && notes->Count() >= 2; }, 30000));
   bool called = false;
   CefPostTask(TID_RENDERER, base::Bind(
                                 [](std::shared_ptr<Kept> kept, std::shared_ptr<Notes> notes, bool* called) {
@@ -654,7 +476,7 @@ TEST_CHILD_MODE(v8_isolated_frames) {
                                   *called = true;
                                 },
                                 kept, notes, &called));
-  if (!PumpUntil([&] { return called; }, 30000)) return 4;
+  CHILD_CHECK(PumpUntil([&] { return called; }, 30000));
   CloseTestBrowser(client, browser);
   browser = nullptr;
   const bool released = PumpUntil([&] {
@@ -711,20 +533,18 @@ TEST_CHILD_MODE(v8_engine_replaced) {
     retval = CefV8Value::CreateString("answered " + std::to_string(++*calls));
     return true;
   });
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app, nullptr)) return 2;
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), app, nullptr));
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/v8-first.html"));
-  if (!browser || !PumpUntil([&] { return client->title == "first answered 1 bridge"; }, 30000)) return 3;
+  CHILD_CHECK(browser && PumpUntil([&] { return client->title == "first answered 1 bridge"; }, 30000));
   auto documents = [&](const std::string& what) {
     int count = 0;
     for (const auto& event : bridge->Contexts()) count += event.what == what && event.url.ends_with("/v8-first.html");
     return count;
   };
-  if (documents("created") != 1) return 4;
-  if (!testing_support::SignalEngine(args.at(0), "KILL")) return 5;
-  if (!PumpUntil([&] { return documents("released") == 1 && documents("created") == 2 && *calls == 2; }, 60000)) {
-    return 6;
-  }
+  CHILD_CHECK(documents("created") == 1);
+  CHILD_CHECK(testing_support::SignalEngine(args.at(0), "KILL"));
+  CHILD_CHECK(PumpUntil([&] { return documents("released") == 1 && documents("created") == 2 && *calls == 2; }, 60000));
   CefRefPtr<CefV8Context> old;
   for (const auto& event : bridge->Contexts()) {
     if (event.what == "released") old = event.context;
@@ -732,7 +552,7 @@ TEST_CHILD_MODE(v8_engine_replaced) {
   bool oldValid = true;
   CefPostTask(TID_RENDERER, base::Bind([](CefRefPtr<CefV8Context> context, bool* valid) { *valid = context->IsValid(); },
                                        old, &oldValid));
-  if (!PumpUntil([&] { return !oldValid; }, 10000)) return 7;
+  CHILD_CHECK(PumpUntil([&] { return !oldValid; }, 10000));
   CloseTestBrowser(client, browser);
   browser = nullptr;
   old = nullptr;
