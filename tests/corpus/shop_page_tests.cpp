@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/near_colour.h"
 #include "support/test_server.h"
 #include "support/unix_shell.h"
 #include "support/wait_until.h"
@@ -18,6 +18,7 @@
 
 using namespace host_tests;
 using namespace test_parent;
+using testing_support::NearColour;
 using testing_support::TestServer;
 using testing_support::WaitUntil;
 
@@ -56,13 +57,6 @@ const ShopPage kPages[] = {
 
 void PrintTo(const ShopPage& page, std::ostream* out) { *out << page.name; }
 
-bool Near(uint32_t pixel, uint32_t argb, int fuzz) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(int((pixel >> shift) & 0xFF) - int((argb >> shift) & 0xFF)) > fuzz) return false;
-  }
-  return true;
-}
-
 class ShopPages : public SharedHost, public ::testing::WithParamInterface<ShopPage> {
  protected:
   // Polls the pixel memory until every probe has matched once.
@@ -72,7 +66,7 @@ class ShopPages : public SharedHost, public ::testing::WithParamInterface<ShopPa
       bool all = true;
       for (size_t i = 0; i < probes.size(); ++i) {
         const Probe& p = probes[i];
-        if (!seen[i]) seen[i] = Near(host_->Pixel(id, p.x, p.y, kWidth), p.argb, p.fuzz);
+        if (!seen[i]) seen[i] = NearColour(host_->Pixel(id, p.x, p.y, kWidth), p.argb, p.fuzz);
         all = all && seen[i];
       }
       return all;

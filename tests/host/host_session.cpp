@@ -2,8 +2,8 @@
 
 #include <psapi.h>
 
-#include <cstdlib>
 
+#include "support/near_colour.h"
 #include "support/test_server.h"
 #include "support/wait_until.h"
 
@@ -97,13 +97,8 @@ std::vector<HWND> HostSession::DevToolsWindows() {
 }
 
 bool HostSession::WaitForColour(int32_t browserId, int x, int y, int width, uint32_t argb, DWORD timeoutMs) {
-  const auto within = [argb](uint32_t pixel) {
-    for (int shift = 0; shift < 32; shift += 8) {
-      if (std::abs(int((pixel >> shift) & 0xFF) - int((argb >> shift) & 0xFF)) > 8) return false;
-    }
-    return true;
-  };
-  return testing_support::WaitUntil([&] { return within(Pixel(browserId, x, y, width)); }, timeoutMs);
+  return testing_support::WaitUntil(
+      [&] { return testing_support::NearColour(Pixel(browserId, x, y, width), argb, 8); }, timeoutMs);
 }
 
 size_t HostSession::HostMemory() {

@@ -15,6 +15,7 @@
 #include <stb/stb_image.h>
 
 #include "samples/parent/window_layout.h"
+#include "support/near_colour.h"
 #include "support/screen_capture.h"
 #include "support/test_server.h"
 #include "support/wait_until.h"
@@ -133,7 +134,7 @@ class LiveParent : public ::testing::Test {
   bool WaitForColour(int x, int y, uint32_t rgb, int index = 0, int count = 1) {
     return WaitUntil([&] {
       const RECT view = ViewOf(m_window, index, count);
-      return NearColour(ScreenCapture::Of(m_window).At(view.left + x, view.top + y), rgb, kJpegTolerance);
+      return NearColour(ScreenCapture::Of(m_window).At(view.left + x, view.top + y), 0xFF000000 | rgb, kJpegTolerance);
     }, kLongWait);
   }
   // A click at (x, y) of a browser's view, as the window gets a person's.
@@ -214,7 +215,7 @@ TEST_F(LiveParent, ASecondBrowserBesideTheFirstTakesItsOwnClicks) {
   EXPECT_TRUE(WaitForCaption("clicks 1 ")) << Caption(m_window);
   EXPECT_EQ("Browser 2:", ControlText(m_window, layout::kDrivenId));
   EXPECT_EQ(TestServer::Get().Url("/live-parent.html"), ControlText(m_window, layout::kAddressId));
-  EXPECT_TRUE(NearColour(ScreenCapture::Of(m_window).At(first.left + 100, first.top + 80), 0x808080, kJpegTolerance));
+  EXPECT_TRUE(NearColour(ScreenCapture::Of(m_window).At(first.left + 100, first.top + 80), 0xFF808080, kJpegTolerance));
 }
 
 TEST_F(LiveParent, AnswersScriptCallsAndLoadsTypedAddresses) {
@@ -309,10 +310,10 @@ TEST(ParentSnapshot, ThePngShowsThePageOverWhite) {
   EXPECT_EQ(3, channels) << "an opaque image";
   const auto at = [&](int x, int y) {
     const stbi_uc* p = pixels + (static_cast<size_t>(y) * width + x) * 4;
-    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+    return 0xFF000000 | static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
   };
-  EXPECT_TRUE(NearColour(at(150, 70), 0xFF8080, 4)) << std::hex << at(150, 70);  // half red over white
-  EXPECT_TRUE(NearColour(at(20, 20), 0x000000, 4)) << std::hex << at(20, 20);
+  EXPECT_TRUE(NearColour(at(150, 70), 0xFFFF8080, 4)) << std::hex << at(150, 70);  // half red over white
+  EXPECT_TRUE(NearColour(at(20, 20), 0xFF000000, 4)) << std::hex << at(20, 20);
   stbi_image_free(pixels);
 }
 

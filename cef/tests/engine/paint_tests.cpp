@@ -4,28 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "support/engine_session.h"
+#include "support/near_colour.h"
 #include "support/test_client.h"
 #include "support/test_server.h"
 
 namespace cef_tests {
 namespace {
 
+using testing_support::NearColour;
 using testing_support::TestServer;
 using testing_support::UnusedPort;
 
-bool Near(uint32_t actual, uint32_t expected, int tolerance) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance) return false;
-  }
-  return true;
-}
-
 bool WaitForPixel(TestClient& client, int x, int y, uint32_t argb, int tolerance = 0) {
-  return PumpUntil([&] { return client.paints > 0 && Near(client.Pixel(x, y), argb, tolerance); });
+  return PumpUntil([&] { return client.paints > 0 && NearColour(client.Pixel(x, y), argb, tolerance); });
 }
 
 TEST(PaintTest, ATransparentPageKeepsItsAlphaPremultiplied) {
@@ -37,7 +31,7 @@ TEST(PaintTest, ATransparentPageKeepsItsAlphaPremultiplied) {
   EXPECT_EQ(0xFF00FF00u, client->Pixel(50, 150));
   // Half-transparent blue, premultiplied: blue as strong as its alpha.
   const uint32_t blue = client->Pixel(150, 50);
-  EXPECT_TRUE(Near(blue, 0x80000080, 2)) << std::hex << blue;
+  EXPECT_TRUE(NearColour(blue, 0x80000080, 2)) << std::hex << blue;
   // Nothing drawn: nothing at all.
   EXPECT_EQ(0u, client->Pixel(300, 250));
   EXPECT_TRUE(client->AllOnExpectedThread());
@@ -101,8 +95,8 @@ TEST(PaintTest, AnOpaquePageComesOpaqueWithItsColours) {
   CefRefPtr<CefBrowser> browser = CreateTestBrowser(client, TestServer::Get().Url("/opaque.html"), false);
   // JPEG at high quality: within a few levels of the page's colours.
   ASSERT_TRUE(WaitForPixel(*client, 50, 50, 0xFFFF0000, 8)) << std::hex << client->Pixel(50, 50);
-  EXPECT_TRUE(Near(client->Pixel(150, 50), 0xFF0000FF, 8)) << std::hex << client->Pixel(150, 50);
-  EXPECT_TRUE(Near(client->Pixel(300, 250), 0xFFFFFFFF, 8)) << std::hex << client->Pixel(300, 250);
+  EXPECT_TRUE(NearColour(client->Pixel(150, 50), 0xFF0000FF, 8)) << std::hex << client->Pixel(150, 50);
+  EXPECT_TRUE(NearColour(client->Pixel(300, 250), 0xFFFFFFFF, 8)) << std::hex << client->Pixel(300, 250);
   CloseTestBrowser(client, browser);
 }
 
@@ -127,7 +121,7 @@ TEST(PaintTest, ATransparentBrowserOnAnOpaquePageTakesJpegUntilThePageTurnsTrans
   EXPECT_TRUE(PumpUntil([&] { return client->Pixel(300, 250) == 0; }, 5000)) << std::hex << client->Pixel(300, 250);
   // The box shows on the transparent page (the engine may first send a frame
   // of the page without it, as its layers change).
-  EXPECT_TRUE(PumpUntil([&] { return Near(client->Pixel(110, 110), 0xFFFF0000, 2); }, 3000))
+  EXPECT_TRUE(PumpUntil([&] { return NearColour(client->Pixel(110, 110), 0xFFFF0000, 2); }, 3000))
       << std::hex << client->Pixel(110, 110);
   CloseTestBrowser(client, browser);
 }

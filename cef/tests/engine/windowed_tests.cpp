@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_session.h"
+#include "support/near_colour.h"
 #include "support/screen_capture.h"
 #include "support/test_client.h"
 #include "support/test_server.h"

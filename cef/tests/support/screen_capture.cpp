@@ -1,6 +1,5 @@
 #include "support/screen_capture.h"
 
-#include <cstdlib>
 #include <set>
 
 namespace testing_support {
@@ -52,15 +51,6 @@ size_t ScreenCapture::ColorsIn(int x, int y, int width, int height) const {
     for (int column = x; column < x + width; ++column) colors.insert(At(column, row));
   }
   return colors.size();
-}
-
-bool NearColour(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift : {0, 8, 16}) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace testing_support

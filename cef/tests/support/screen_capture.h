@@ -29,8 +29,4 @@ class ScreenCapture {
   std::vector<uint32_t> pixels_;
 };
 
-// Whether two colours are within `tolerance` in each of red, green and
-// blue (pages that repaint often come as JPEG).
-bool NearColour(uint32_t a, uint32_t b, int tolerance);
-
 }  // namespace testing_support
