@@ -81,10 +81,11 @@ void SelectPopup::OnPopupChosen(int value, uint32_t) { CallScript("choose", {sel
 void SelectPopup::OnPopupDismissed() { CallScript("dismiss", {selectId_}); }
 
 void SelectPopup::CallScript(const char* method, Json arguments) {
-  Json values = Json::array();
+  // The method's name travels as an argument too, not in the script's text.
+  Json values = Json::array({{{"value", method}}});
   for (const Json& argument : arguments) values.push_back({{"value", argument}});
   browser_->Send("Runtime.callFunctionOn",
-                 {{"functionDeclaration", std::string("function(...a) { __cefSelect.") + method + "(...a); }"},
+                 {{"functionDeclaration", "function(method, ...a) { __cefSelect[method](...a); }"},
                   {"executionContextId", contextId_},
                   {"arguments", values},
                   {"userGesture", true}});
