@@ -11,6 +11,7 @@
 #include "runtime/common/unique_name.h"
 #include "runtime/engine/wine_paths.h"
 #include "support/process.h"
+#include "support/wait_until.h"
 
 namespace testing_support {
 
@@ -62,12 +63,11 @@ TestServer::TestServer() {
     return;
   }
   const auto windowsPath = cef_runtime::WindowsPathOf(portFile);
-  const ULONGLONG deadline = GetTickCount64() + kStartTimeoutMs;
-  while (port_ == 0 && GetTickCount64() < deadline) {
+  WaitUntil([&] {
     const auto bytes = ReadFileBytes(*windowsPath);
     if (!bytes.empty()) sscanf(std::string(bytes.begin(), bytes.end()).c_str(), "%d %d", &port_, &otherPort_);
-    if (port_ == 0) Sleep(20);
-  }
+    return port_ != 0;
+  }, kStartTimeoutMs);
   DeleteFileW(windowsPath->c_str());
   if (port_ == 0) ADD_FAILURE() << "the test server did not start";
   // The heartbeat that keeps the server; it stops with this process.
