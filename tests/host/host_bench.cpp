@@ -23,6 +23,8 @@
 //   - the host's memory with one light browser and with four,
 //   - the host's memory while the parent takes no messages, and how soon a
 //     current frame arrives once it takes them again,
+//   - from a press (CMD_INPUT_EVENT WM_LBUTTONDOWN sent) to the first
+//     NTF_FRAME_PAINTED whose pixels show it, on a solid page,
 //   - how many CMD_INPUT_EVENT mouse moves a second the host takes in (the
 //     parent's SendMessageW returns) and dispatches (a later command's
 //     answer arrives), as shares of the rate of an id it ignores measured
@@ -223,6 +225,49 @@ void MeasureStall(HostSession& host, DWORD seconds) {
   printf("  host memory before, MB                   %7.1f\n", before / 1048576.0);
   printf("  host memory at most while stalled, MB    %7.1f\n", most / 1048576.0);
   printf("  first current frame after, ms            %7.0f   (its age %.0f ms)\n", firstCurrent, age);
+}
+
+// Presses on press.html, which turns from black to white or back on each:
+// the time from sending the press to the first notification of a frame
+// that shows it.
+void MeasurePresses(HostSession& host) {
+  constexpr int kPresses = 40;
+  TestParent& parent = host.Parent();
+  const PixelMemory& memory = *parent.PixelMemoryOf(1);
+  std::mutex mutex;
+  uint32_t wanted = 0;
+  double sent = 0, shown = 0;
+  parent.SetObserver([&](const Received& r) {
+    if (r.id != NTF_FRAME_PAINTED || r.Record().browserId != 1) return;
+    const uint32_t pixel = memory.PixelAt(kWidth / 2, kHeight / 2, kWidth) & 0xFFFFFF;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (sent > 0 && shown == 0 && pixel == wanted) shown = UnixMsNow();
+  });
+  std::vector<double> delays;
+  for (int i = 0; i < kPresses; ++i) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      wanted = i % 2 == 0 ? 0xFFFFFF : 0;
+      shown = 0;
+      sent = UnixMsNow();
+    }
+    const LPARAM at = MAKELPARAM(kWidth / 2, kHeight / 2);
+    parent.Send(cmd::InputEvent(1, WM_LBUTTONDOWN, MK_LBUTTON, at));
+    for (const ULONGLONG end = GetTickCount64() + 5000; GetTickCount64() < end; Sleep(1)) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (shown > 0) break;
+    }
+    parent.Send(cmd::InputEvent(1, WM_LBUTTONUP, 0, at));
+    std::lock_guard<std::mutex> lock(mutex);
+    if (shown > 0) delays.push_back(shown - sent);
+    sent = 0;
+    Sleep(100);
+  }
+  parent.SetObserver({});
+  parent.Clear();
+  printf("presses on a solid page: %zu of %d shown within 5 s\n", delays.size(), kPresses);
+  printf("  press to the frame showing it, ms        median %.1f   p90 %.1f\n", Percentile(delays, 0.5),
+         Percentile(delays, 0.9));
 }
 
 // Written by the measured work, so that the compiler keeps it.
@@ -455,6 +500,8 @@ int main(int argc, char** argv) {
   host.Load(1, testing_support::TestServer::Get().Url("/moves.html"));
   printf("on a still page\n");
   MeasureInput(host, true);
+  host.Load(1, testing_support::TestServer::Get().Url("/press.html"));
+  MeasurePresses(host);
   host.Parent().Send(cmd::CloseBrowser(1));
   if (inputOnly) return 0;
 
