@@ -31,7 +31,7 @@ void ReadLine(const char* line, BareEngineFrames& frames) {
 }  // namespace
 
 BareEngineFrames RunBareEngineFrames(const std::string& url, int width, int height, int pages, int seconds,
-                                     bool debugger) {
+                                     bool asTheHost) {
   testing_support::TempDir profile;
   const std::wstring eventName = L"Local\\bare_frames_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                                  std::to_wstring(GetTickCount64());
@@ -40,7 +40,7 @@ BareEngineFrames RunBareEngineFrames(const std::string& url, int width, int heig
       BareClient(),
       {profile / L"cache", kLanguage, eventName, L"frames", testing_support::Widen(url), std::to_wstring(width),
        std::to_wstring(height), std::to_wstring(seconds), std::to_wstring(pages),
-       debugger ? L"debugger" : L"bare"},
+       asTheHost ? L"as-layer" : L"bare"},
       kRoundSlackMs + seconds * 1000);
   CloseHandle(answered);
   BareEngineFrames frames;

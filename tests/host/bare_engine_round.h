@@ -19,10 +19,11 @@ struct BareEngineFrames {
 };
 
 // One round of `seconds` on a fresh profile, `pages` pages showing `url`;
-// with `debugger`, each page's debugger is on as the host's pages have it
-// (for the bridge's synchronous calls).
+// with `asTheHost`, each page is set up as the host's are: its debugger on
+// (for the bridge's synchronous calls) and a PNG of it asked for once a
+// second (the host's look for transparency).
 BareEngineFrames RunBareEngineFrames(const std::string& url, int width, int height, int pages, int seconds,
-                                     bool debugger);
+                                     bool asTheHost);
 
 // The text that finds the engine of a host installed in `installDir` among
 // the machine's processes: its profile folder as the engine names it.

@@ -13,7 +13,8 @@
 //     memory at the moment of NTF_FRAME_PAINTED), beside the engine's own
 //     age of its frames at the bare client (read from the pipe, and once
 //     decoded there), and the difference of the medians: what the host adds,
-//     its threads on top of the engine's,
+//     its threads on top of the engine's (the engine alone is timed as a
+//     bare client drives it, and with its pages set up as the host's),
 //   - the memory of the host and of its engine (the proportional set size
 //     of the engine's Unix processes) for each browser, beside the engine
 //     alone's with as many pages,
@@ -377,12 +378,13 @@ void MeasureInput(HostSession& host, bool countsMoves) {
 }
 
 // The host's rounds and the engine alone's, interleaved, on `url`: the
-// engine alone as a bare client drives it, and with the debugger of each
-// page on, as the host's pages have it for the bridge's synchronous calls.
+// engine alone as a bare client drives it, and with each page set up as the
+// host has its pages: the debugger on for the bridge's synchronous calls,
+// and a PNG of the view once a second (the look for transparency).
 struct Compared {
   FrameFigures host;
   BareEngineFrames engine;
-  BareEngineFrames engineWithDebugger;
+  BareEngineFrames engineAsTheHost;
 };
 
 void AddRound(BareEngineFrames& all, const BareEngineFrames& round, int rounds) {
@@ -417,7 +419,7 @@ Compared CompareWithEngine(HostSession& host, const std::vector<int32_t>& ids, c
     show(still);
     const int pages = static_cast<int>(ids.size());
     AddRound(compared.engine, RunBareEngineFrames(url, width, height, pages, seconds, false), kRounds);
-    AddRound(compared.engineWithDebugger, RunBareEngineFrames(url, width, height, pages, seconds, true), kRounds);
+    AddRound(compared.engineAsTheHost, RunBareEngineFrames(url, width, height, pages, seconds, true), kRounds);
   };
   for (int round = 0; round < kRounds; ++round) {
     if (round % 2 == 0) {
@@ -450,7 +452,8 @@ void PrintEngine(const char* name, const BareEngineFrames& engine, const FrameFi
 
 void PrintEngines(const Compared& compared) {
   PrintEngine("the engine alone (a bare client)", compared.engine, compared.host);
-  PrintEngine("the engine alone, each page's debugger on as in the host", compared.engineWithDebugger, compared.host);
+  PrintEngine("the engine alone, set up as the host's pages (debugger on, a PNG a second)", compared.engineAsTheHost,
+              compared.host);
 }
 
 // The memory of the host and of its engine with `browsers` browsers,

@@ -5,14 +5,14 @@
 // against it.
 //
 //   cef_bare_engine_client.exe <cache folder> <language> <event name>
-//                              [frames <url> <width> <height> <seconds> <pages> <bare|debugger>]
+//                              [frames <url> <width> <height> <seconds> <pages> <bare|as-layer>]
 //
 // Sets the named event once the engine has answered Browser.getVersion,
 // then ends the engine and exits: 0 when it answered, 1 otherwise. With
 // "frames", the engine first shows the page and the client times its
 // frames (bare_frames.h; the host's benchmark compares the host's frames
-// with them), with each page's debugger on as the layer has it or not: 1
-// when it did not show the page.
+// with them), with each page bare or set up as the layer has a transparent
+// view (BareFramesRound::asTheLayer): 1 when it did not show the page.
 
 #include <windows.h>
 
@@ -66,7 +66,7 @@ int wmain(int argc, wchar_t** argv) {
   if (up && frames) {
     const BareFramesRound round{CefString(argv[5]).ToString(), _wtoi(argv[6]), _wtoi(argv[7]), _wtoi(argv[8]),
                                 ProfileText(argv[1]), std::max(1, _wtoi(argv[9])),
-                                std::wstring(argv[10]) == L"debugger"};
+                                std::wstring(argv[10]) == L"as-layer"};
     shown = timer.Run(engine, round);
   }  engine.ExpectEnd();
   engine.Send("Browser.close", {});

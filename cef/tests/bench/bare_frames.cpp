@@ -199,9 +199,19 @@ bool BareFrames::Run(DevToolsConnection& engine, const BareFramesRound& round) {
   Sleep(kWarmUpMs);
   clock_->Count(true);
   const ULONGLONG start = GetTickCount64();
-  Sleep(round.seconds * 1000 / 2);
-  const size_t pss = testing_support::ProcessTreePss(round.profile);
-  Sleep(round.seconds * 1000 - round.seconds * 1000 / 2);
+  size_t pss = 0;
+  for (int second = 0; second < round.seconds; ++second) {
+    if (second == round.seconds / 2) pss = testing_support::ProcessTreePss(round.profile);
+    // The layer's look for transparency in a transparent view showing
+    // JPEG frames: a PNG of the view once a second.
+    if (round.asTheLayer) {
+      for (const std::string& session : sessions) {
+        engine.Send("Page.captureScreenshot", {{"format", "png"}, {"fromSurface", true}, {"optimizeForSpeed", true}},
+                    session);
+      }
+    }
+    Sleep(1000);
+  }
   clock_->Count(false);
   const double seconds = (GetTickCount64() - start) / 1000.0;
   for (const std::string& session : sessions) engine.Send("Page.stopScreencast", {}, session);

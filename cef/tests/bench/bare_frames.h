@@ -17,8 +17,10 @@ struct BareFramesRound {
   int seconds = 0;
   std::string profile;  // the engine's profile folder, as its processes name it
   int pages = 1;        // pages showing the url at once, each a target of its own
-  // Whether each page's debugger is on, as the layer turns it on for the
-  // render side's synchronous calls, with the other domains the layer uses.
+  // Whether each page is set up as the layer has a transparent view: its
+  // debugger on (for the render side's synchronous calls) with the other
+  // domains the layer uses, and a PNG of the view asked for once a second
+  // (the layer's look for transparency while it takes JPEG frames).
   bool asTheLayer = false;
 };
 
