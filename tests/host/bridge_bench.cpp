@@ -1,13 +1,17 @@
 // Figures of the script bridge (printed, not checked):
 //   - a page calling MallClient() in a loop: its synchronous return, per
 //     call (median, p99) and calls per second;
-//   - a page call reaching the parent as NTF_SCRIPT_CALL (median, p99);
+//   - a page call reaching the parent as NTF_SCRIPT_CALL (median, p99),
+//     timed at the parent;
 //   - the parent's CMD_SCRIPT_CALLBACK reaching the page function (median,
-//     p99);
+//     p99), timed in the page; beside it the same on the clock of
+//     performance.timeOrigin, and that clock's skew from the wall clock,
+//     which made it read some 5 ms long;
 //   - what the bridge adds to a page's load: a page without calls, with
 //     and without it (the host's application against one without a render
 //     side, each on an engine of its own, in a child process).
-// The page and the parent read the same clock (ms since 1970).
+// The page and the parent read the same clock, the system's wall clock (ms
+// since 1970): the page sets performance.now() on Date.now()'s ticks.
 //
 //   bridge_bench.exe
 
@@ -65,6 +69,16 @@ std::string After(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : std::string();
 }
 
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + separator.size();
+  }
+}
+
 void Print(const char* what, const Figures& figures) {
   printf("  %-44s median %6.2f ms   p99 %6.2f ms   (%zu)\n", what, figures.median, figures.p99, figures.count);
 }
@@ -108,8 +122,13 @@ bool MeasureCalls() {
   parent.Send(cmd::ScriptCallback(1, "report"));
   auto callbacks = NextCall(parent, "callbacks\t\t");
   if (!callbacks) return false;
+  // "<on the wall clock>\t\t<on performance.timeOrigin's>\t\t<that clock's skew>"
+  const std::vector<std::string> parts = Split(After(callbacks->Text(), "callbacks\t\t"), "\t\t");
+  if (parts.size() != 3) return false;
   printf("the parent's answer to the page\n");
-  Print("CMD_SCRIPT_CALLBACK -> the page function", FiguresFromPage(After(callbacks->Text(), "callbacks\t\t")));
+  Print("CMD_SCRIPT_CALLBACK -> the page function", FiguresFromPage(parts[0]));
+  Print("the same on performance.timeOrigin's clock", FiguresFromPage(parts[1]));
+  printf("  %-44s %+6.2f ms\n", "performance.timeOrigin's clock - the wall clock", atof(parts[2].c_str()));
   return true;
 }
 

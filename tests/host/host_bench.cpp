@@ -1,18 +1,31 @@
 // Figures of the whole host, end to end through the real channel, under a
 // real parent: a heavy animated 1280 x 720 page, a light 800 x 600 one in
-// one browser and in four at once. Prints
+// one browser, in four and in sixteen at once. Each frame round is run
+// twice, interleaved with rounds of the engine alone on the same pages
+// (cef_bare_engine_client: the same engine, the same switches, a bare
+// protocol client; the host's browsers show a still page meanwhile).
+// Prints
 //   - frames per second reaching the parent (NTF_FRAME_PAINTED) against the
 //     page's own animation frames per second, and for four browsers each
 //     one's share of what one browser alone gets,
 //   - how old a frame is when its notification arrives (the page stamps
 //     Date.now() into its pixels; the parent reads it back from its pixel
-//     memory at the moment of NTF_FRAME_PAINTED),
+//     memory at the moment of NTF_FRAME_PAINTED), beside the engine's own
+//     age of its frames at the bare client (read from the pipe, and once
+//     decoded there), and the difference of the medians: what the host adds,
+//     its threads on top of the engine's (the engine alone is timed as a
+//     bare client drives it, and with its pages set up as the host's),
+//   - the memory of the host and of its engine (the proportional set size
+//     of the engine's Unix processes) for each browser, beside the engine
+//     alone's with as many pages,
 //   - the host process's CPU time per frame, beside a copy of the frame's
 //     bytes into a buffer already in use (the floor of the host's work),
 //     measured in this process in the same run,
 //   - the host's memory with one light browser and with four,
 //   - the host's memory while the parent takes no messages, and how soon a
 //     current frame arrives once it takes them again,
+//   - from a press (CMD_INPUT_EVENT WM_LBUTTONDOWN sent) to the first
+//     NTF_FRAME_PAINTED whose pixels show it, on a solid page,
 //   - how many CMD_INPUT_EVENT mouse moves a second the host takes in (the
 //     parent's SendMessageW returns) and dispatches (a later command's
 //     answer arrives), as shares of the rate of an id it ignores measured
@@ -31,6 +44,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +52,8 @@
 #include "channel/queued_command.h"
 #include "support/process.h"
 #include "support/test_server.h"
+#include "support/process_tree_memory.h"
+#include "tests/host/bare_engine_round.h"
 #include "tests/host/host_session.h"
 #include "tests/host/page_stamp.h"
 
@@ -212,6 +228,49 @@ void MeasureStall(HostSession& host, DWORD seconds) {
   printf("  first current frame after, ms            %7.0f   (its age %.0f ms)\n", firstCurrent, age);
 }
 
+// Presses on press.html, which turns from black to white or back on each:
+// the time from sending the press to the first notification of a frame
+// that shows it.
+void MeasurePresses(HostSession& host) {
+  constexpr int kPresses = 40;
+  TestParent& parent = host.Parent();
+  const PixelMemory& memory = *parent.PixelMemoryOf(1);
+  std::mutex mutex;
+  uint32_t wanted = 0;
+  double sent = 0, shown = 0;
+  parent.SetObserver([&](const Received& r) {
+    if (r.id != NTF_FRAME_PAINTED || r.Record().browserId != 1) return;
+    const uint32_t pixel = memory.PixelAt(kWidth / 2, kHeight / 2, kWidth) & 0xFFFFFF;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (sent > 0 && shown == 0 && pixel == wanted) shown = UnixMsNow();
+  });
+  std::vector<double> delays;
+  for (int i = 0; i < kPresses; ++i) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      wanted = i % 2 == 0 ? 0xFFFFFF : 0;
+      shown = 0;
+      sent = UnixMsNow();
+    }
+    const LPARAM at = MAKELPARAM(kWidth / 2, kHeight / 2);
+    parent.Send(cmd::InputEvent(1, WM_LBUTTONDOWN, MK_LBUTTON, at));
+    for (const ULONGLONG end = GetTickCount64() + 5000; GetTickCount64() < end; Sleep(1)) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (shown > 0) break;
+    }
+    parent.Send(cmd::InputEvent(1, WM_LBUTTONUP, 0, at));
+    std::lock_guard<std::mutex> lock(mutex);
+    if (shown > 0) delays.push_back(shown - sent);
+    sent = 0;
+    Sleep(100);
+  }
+  parent.SetObserver({});
+  parent.Clear();
+  printf("presses on a solid page: %zu of %d shown within 5 s\n", delays.size(), kPresses);
+  printf("  press to the frame showing it, ms        median %.1f   p90 %.1f\n", Percentile(delays, 0.5),
+         Percentile(delays, 0.9));
+}
+
 // Written by the measured work, so that the compiler keeps it.
 volatile uintptr_t g_sink;
 
@@ -318,6 +377,101 @@ void MeasureInput(HostSession& host, bool countsMoves) {
   }
 }
 
+// The host's rounds and the engine alone's, interleaved, on `url`: the
+// engine alone as a bare client drives it, and with each page set up as the
+// host has its pages: the debugger on for the bridge's synchronous calls,
+// and a PNG of the view once a second (the look for transparency).
+struct Compared {
+  FrameFigures host;
+  BareEngineFrames engine;
+  BareEngineFrames engineAsTheHost;
+};
+
+void AddRound(BareEngineFrames& all, const BareEngineFrames& round, int rounds) {
+  all.ran = all.ran || round.ran;
+  all.rate += round.rate / rounds;
+  all.enginePss = std::max(all.enginePss, round.enginePss);
+  all.ages.insert(all.ages.end(), round.ages.begin(), round.ages.end());
+  all.decoded.insert(all.decoded.end(), round.decoded.begin(), round.decoded.end());
+}
+
+// Two rounds of each, alternating which goes first; the host's browsers
+// `ids` show `still` while the engine alone runs.
+Compared CompareWithEngine(HostSession& host, const std::vector<int32_t>& ids, const std::string& url,
+                           const std::string& still, int width, int height, DWORD seconds) {
+  constexpr int kRounds = 2;
+  Compared compared;
+  auto show = [&](const std::string& page) {
+    for (int32_t id : ids) host.Load(id, page);
+  };
+  auto hostRound = [&] {
+    show(url);
+    Sleep(2000);
+    FrameFigures round = MeasureFrames(host, ids, width, seconds);
+    FrameFigures& all = compared.host;
+    if (all.delivered.empty()) all.delivered.assign(ids.size(), 0);
+    for (size_t i = 0; i < ids.size(); ++i) all.delivered[i] += round.delivered[i] / kRounds;
+    all.pageRate += round.pageRate / kRounds;
+    all.cpuPerFrame += round.cpuPerFrame / kRounds;
+    all.ages.insert(all.ages.end(), round.ages.begin(), round.ages.end());
+  };
+  auto engineRounds = [&] {
+    show(still);
+    const int pages = static_cast<int>(ids.size());
+    AddRound(compared.engine, RunBareEngineFrames(url, width, height, pages, seconds, false), kRounds);
+    AddRound(compared.engineAsTheHost, RunBareEngineFrames(url, width, height, pages, seconds, true), kRounds);
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      engineRounds();
+      hostRound();
+    } else {
+      hostRound();
+      engineRounds();
+    }
+  }
+  show(url);
+  return compared;
+}
+
+double MeanOf(const std::vector<double>& values) {
+  return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
+}
+
+void PrintEngine(const char* name, const BareEngineFrames& engine, const FrameFigures& host) {
+  printf("  %s\n", name);
+  printf("    frames per second                      %7.1f   (the host's: %.2f of it)\n", engine.rate,
+         engine.rate > 0 ? MeanOf(host.delivered) / engine.rate : 0);
+  printf("    age at receipt, ms                     median %.1f   p90 %.1f   p99 %.1f   (decoded there: %.1f)\n",
+         Percentile(engine.ages, 0.5), Percentile(engine.ages, 0.9), Percentile(engine.ages, 0.99),
+         Percentile(engine.decoded, 0.5));
+  printf("    the host's age less this, ms           median %.1f   p90 %.1f\n",
+         Percentile(host.ages, 0.5) - Percentile(engine.ages, 0.5),
+         Percentile(host.ages, 0.9) - Percentile(engine.ages, 0.9));
+}
+
+void PrintEngines(const Compared& compared) {
+  PrintEngine("the engine alone (a bare client)", compared.engine, compared.host);
+  PrintEngine("the engine alone, set up as the host's pages (debugger on, a PNG a second)", compared.engineAsTheHost,
+              compared.host);
+}
+
+// The memory of the host and of its engine with `browsers` browsers,
+// beside the engine alone's with as many pages.
+void PrintMemory(HostSession& host, size_t browsers, const BareEngineFrames& engine) {
+  const size_t hostBytes = host.HostMemory();
+  const size_t engineBytes = testing_support::ProcessTreePss(HostEngineProfileText(host.Install().Dir()));
+  printf("  memory, MB: host %.1f, its engine %.1f (%.1f a browser); the engine alone %.1f (%.1f a page)\n",
+         hostBytes / 1048576.0, engineBytes / 1048576.0, engineBytes / 1048576.0 / browsers,
+         engine.enginePss / 1048576.0, engine.enginePss / 1048576.0 / browsers);
+}
+
+std::vector<int32_t> BrowserIds(int32_t first, int count) {
+  std::vector<int32_t> ids(count);
+  std::iota(ids.begin(), ids.end(), first);
+  return ids;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,6 +482,7 @@ int main(int argc, char** argv) {
   HostSession host(install);
   const std::string heavy = testing_support::TestServer::Get().Url("/animated.html");
   const std::string light = testing_support::TestServer::Get().Url("/animated.html?light");
+  const std::string still = testing_support::TestServer::Get().Url("/colors.html");
   if (!host.Started() || !host.CreateBrowser(1, 0, 0, kWidth, kHeight) || !host.Load(1, heavy)) {
     fprintf(stderr, "the host did not start or show the page\n");
     return 1;
@@ -337,8 +492,10 @@ int main(int argc, char** argv) {
   host.Load(1, heavy);
   Sleep(2000);  // warm up
   if (!inputOnly) {
-    PrintFrames("frames: 1280x720 heavy animated page, one browser", MeasureFrames(host, {1}, kWidth, seconds),
-                CopyMs(kWidth, kHeight));
+    const Compared compared = CompareWithEngine(host, {1}, heavy, still, kWidth, kHeight, seconds);
+    PrintFrames("frames: 1280x720 heavy animated page, one browser", compared.host, CopyMs(kWidth, kHeight));
+    PrintEngines(compared);
+    Sleep(2000);
     MeasureStall(host, seconds);
   }
   printf("while the page animates\n");
@@ -346,33 +503,36 @@ int main(int argc, char** argv) {
   host.Load(1, testing_support::TestServer::Get().Url("/moves.html"));
   printf("on a still page\n");
   MeasureInput(host, true);
+  host.Load(1, testing_support::TestServer::Get().Url("/press.html"));
+  MeasurePresses(host);
   host.Parent().Send(cmd::CloseBrowser(1));
   if (inputOnly) return 0;
 
-  // The light page: one browser, then four at once, each measured against
-  // what the one alone got.
+  // The light page: one browser, then four and sixteen at once, each
+  // measured against what the one alone got and against the engine alone
+  // with as many pages.
   constexpr int kLightWidth = 800, kLightHeight = 600;
-  const std::vector<int32_t> four = {11, 12, 13, 14};
   const double lightCopy = CopyMs(kLightWidth, kLightHeight);
-  size_t memoryOne = 0;
   double alone = 0;
-  for (int32_t id : four) {
-    if (!host.CreateBrowser(id, 0, 0, kLightWidth, kLightHeight) || !host.Load(id, light)) {
-      fprintf(stderr, "browser %d did not show the light page\n", id);
-      return 1;
+  int32_t created = 0;
+  for (int count : {1, 4, 16}) {
+    const std::vector<int32_t> ids = BrowserIds(11, count);
+    for (int32_t id : ids) {
+      if (id < 11 + created) continue;
+      if (!host.CreateBrowser(id, 0, 0, kLightWidth, kLightHeight) || !host.Load(id, light)) {
+        fprintf(stderr, "browser %d did not show the light page\n", id);
+        return 1;
+      }
     }
-    if (id != four.front()) continue;
+    created = count;
+    const Compared compared = CompareWithEngine(host, ids, light, still, kLightWidth, kLightHeight, seconds);
+    const std::string name = "frames: 800x600 light animated page, " +
+                             (count == 1 ? std::string("one browser") : std::to_string(count) + " browsers at once");
+    PrintFrames(name.c_str(), compared.host, lightCopy, alone);
+    PrintEngines(compared);
     Sleep(2000);
-    memoryOne = host.HostMemory();
-    const FrameFigures one = MeasureFrames(host, {id}, kLightWidth, seconds);
-    PrintFrames("frames: 800x600 light animated page, one browser", one, lightCopy);
-    alone = one.delivered.front();
+    PrintMemory(host, ids.size(), compared.engine);
+    if (count == 1) alone = compared.host.delivered.front();
   }
-  Sleep(2000);
-  const size_t memoryFour = host.HostMemory();
-  PrintFrames("frames: 800x600 light animated page, four browsers at once",
-              MeasureFrames(host, four, kLightWidth, seconds), lightCopy, alone);
-  printf("host memory: one light browser %.1f MB, four %.1f MB, %.1f MB for each one more\n",
-         memoryOne / 1048576.0, memoryFour / 1048576.0, (double(memoryFour) - double(memoryOne)) / 3 / 1048576.0);
   return 0;
 }

@@ -178,6 +178,7 @@ void FramePipeline::RunJob(DecodeJob& job, DecodeWorker& worker) {
   const Clock::time_point began = Clock::now();
   std::shared_ptr<PaintedFrame> frame = DecodeFrame(job.frame, *buffers_, worker.bytes, worker.decoder);
   const Clock::duration took = Clock::now() - began;
+  bool morePending;
   {
     std::lock_guard lock(mutex_);
     std::erase(decoding_, job.frame.sequence);
@@ -186,8 +187,12 @@ void FramePipeline::RunJob(DecodeJob& job, DecodeWorker& worker) {
     else ++counters_.failed;
     // Either way a frame held back behind this one may now go.
     ready_changed_.notify_one();
+    morePending = !pending_.empty();
   }
-  decoders_->Notify();
+  // Another worker is woken only for frames waiting: this one looks again
+  // itself, and an idle worker woken for nothing costs a thread switch and
+  // a look at every browser's pipeline, twice for each frame.
+  if (morePending) decoders_->Notify();
 }
 
 void FramePipeline::Offer(uint64_t sequence, std::shared_ptr<PaintedFrame> frame) {
@@ -230,9 +235,10 @@ void FramePipeline::DeliverLoop() {
     decoded_.erase(decoded_.begin(), std::next(taken));
     newest_taken_ = sequence;
     const bool whole = std::exchange(whole_next_, false);
+    const bool morePending = !pending_.empty();
     lock.unlock();
-    // With the frame taken, the next may start decoding.
-    decoders_->Notify();
+    // With the frame taken, a frame waiting may start decoding.
+    if (morePending) decoders_->Notify();
 
     const bool changed = FindChanges(*frame, whole);
     lock.lock();

@@ -20,7 +20,8 @@ namespace cef_frames {
 // the process's decoding threads (DecodePool), several at once when they
 // come faster than one thread decodes, and hands them in arrival order to
 // `deliver` on the pipeline's delivery thread, each with the rectangles that changed since
-// the previous delivered frame, at most maxFramesPerSecond a second.
+// the previous delivered frame, at most maxFramesPerSecond a second (paced
+// by a RateLimiter, which lets a few come together after a pause).
 //
 // Frames that come together are decoded at once by idle workers, and one
 // that finishes first waits for the older ones. When the pipeline falls

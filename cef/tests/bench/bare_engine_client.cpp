@@ -5,9 +5,14 @@
 // against it.
 //
 //   cef_bare_engine_client.exe <cache folder> <language> <event name>
+//                              [frames <url> <width> <height> <seconds> <pages> <bare|as-layer>]
 //
 // Sets the named event once the engine has answered Browser.getVersion,
-// then ends the engine and exits: 0 when it answered, 1 otherwise.
+// then ends the engine and exits: 0 when it answered, 1 otherwise. With
+// "frames", the engine first shows the page and the client times its
+// frames (bare_frames.h; the host's benchmark compares the host's frames
+// with them), with each page bare or set up as the layer has a transparent
+// view (BareFramesRound::asTheLayer): 1 when it did not show the page.
 
 #include <windows.h>
 
@@ -17,6 +22,7 @@
 #include "include/cef_app.h"
 #include "runtime/engine/devtools_connection.h"
 #include "runtime/engine/engine_starter.h"
+#include "tests/bench/bare_frames.h"
 #include "tests/bench/host_like_engine.h"
 
 namespace {
@@ -24,26 +30,47 @@ namespace {
 constexpr DWORD kAnswerTimeoutMs = 30000;
 constexpr DWORD kEndTimeoutMs = 10000;
 
+// The folder and its parent's name as the engine's processes name them
+// (a Unix path): enough to tell this engine from any other.
+std::string ProfileText(const std::wstring& folder) {
+  std::string text = CefString(folder).ToString();
+  std::replace(text.begin(), text.end(), '\\', '/');
+  const size_t last = text.rfind('/');
+  const size_t parent = last == std::string::npos || last == 0 ? std::string::npos : text.rfind('/', last - 1);
+  return parent == std::string::npos ? text : text.substr(parent + 1);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) return 2;
+  const bool frames = argc == 11 && std::wstring(argv[4]) == L"frames";
+  if (argc != 4 && !frames) return 2;
   const CefSettings settings = HostLikeSettings(argv[1], argv[2]);
   HANDLE answered = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
   if (!answered) return 2;
 
   const std::string language = Hyphenated(argv[2]);
   cef_runtime::EngineStarter starter(settings, nullptr, language, language);
-  cef_runtime::DevToolsConnection engine([](const std::string&, const std::string&, cef_runtime::Json&) {},
-                                         [](bool) {});
+  BareFrames timer;
+  cef_runtime::DevToolsConnection engine(
+      [&](const std::string& session, const std::string& method, cef_runtime::Json& params) {
+        if (frames) timer.OnEvent(engine, session, method, params);
+      },
+      [](bool) {});
   if (!starter.Prepare()) return 1;
   const bool up = starter.Start(engine, [&] {
     return engine.Call("Browser.getVersion", {}, {}, kAnswerTimeoutMs).ok;
   });
   if (up) SetEvent(answered);
-  engine.ExpectEnd();
+  bool shown = true;
+  if (up && frames) {
+    const BareFramesRound round{CefString(argv[5]).ToString(), _wtoi(argv[6]), _wtoi(argv[7]), _wtoi(argv[8]),
+                                ProfileText(argv[1]), std::max(1, _wtoi(argv[9])),
+                                std::wstring(argv[10]) == L"as-layer"};
+    shown = timer.Run(engine, round);
+  }  engine.ExpectEnd();
   engine.Send("Browser.close", {});
   if (!engine.WaitClosed(kEndTimeoutMs)) engine.CloseInput();
   CloseHandle(answered);
-  return up ? 0 : 1;
+  return up && shown ? 0 : 1;
 }
