@@ -16,6 +16,7 @@
 
 #include "include/cef_app.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/engine_locator.h"
 #include "runtime/engine/engine_starter.h"
 #include "tests/bench/host_like_engine.h"
 
@@ -33,10 +34,11 @@ int wmain(int argc, wchar_t** argv) {
   if (!answered) return 2;
 
   const std::string language = Hyphenated(argv[2]);
-  cef_runtime::EngineStarter starter(settings, nullptr, language, language);
+  cef_runtime::EngineStarter starter(settings, CefCommandLine::CreateCommandLine(), language, language);
   cef_runtime::DevToolsConnection engine([](const std::string&, const std::string&, cef_runtime::Json&) {},
                                          [](bool) {});
-  if (!starter.Prepare()) return 1;
+  const auto executable = cef_runtime::LocateEngine(CefString(&settings.browser_subprocess_path).ToWString());
+  if (!executable || !starter.Prepare(*executable, CefString(&settings.cache_path).ToWString())) return 1;
   const bool up = starter.Start(engine, [&] {
     return engine.Call("Browser.getVersion", {}, {}, kAnswerTimeoutMs).ok;
   });

@@ -54,7 +54,7 @@ TEST_CHILD_MODE(logged_run) {
   CefCookieManager::GetGlobalManager(new StoreReady(ready));
   if (!PumpUntil([&] { return ready.load(); }, 60000)) return 4;
   if (mode == L"engine-ends") {
-    cef_runtime::DevToolsConnection& engine = cef_runtime::RuntimeContext::Get()->Engine();
+    cef_runtime::DevToolsConnection& engine = cef_runtime::RuntimeContext::Get()->Engines().front()->Connection();
     engine.Send("Browser.close", {});
     return engine.WaitClosed(10000) ? 0 : 3;
   }
