@@ -383,6 +383,7 @@ void BrowserImpl::Reattach(int attempt) {
     return;
   }
   pageLost_ = false;
+  CEF_LOG(kInfo) << "browser " << identifier_ << " has a page of engine " << Engine().Number();
   Bind(page->targetId, page->sessionId);
   CefString url = frames_.Main()->GetURL();
   if (waitingNavigation_ && waitingNavigation_->first.empty()) url = waitingNavigation_->second;
