@@ -122,7 +122,12 @@ EngineSupervisor* RuntimeContext::EngineFor(const std::string& url) {
   }
   const int chosen = PlaceBrowser(loads, bounds_);
   if (chosen >= 0) return engines[chosen];
-  if (static_cast<int>(engines.size()) < bounds_.engines) return AddEngine();
+  if (static_cast<int>(engines.size()) < bounds_.engines) {
+    if (EngineSupervisor* added = AddEngine()) return added;
+    // No folder for a further engine: the others take the browser.
+    bounds_.engines = static_cast<int>(engines.size());
+    return EngineFor(url);
+  }
   return nullptr;
 }
 
@@ -152,11 +157,12 @@ RuntimeContext::~RuntimeContext() {
   CloseBrowsers();
   cookies_->WriteNow();
   for (EngineSupervisor* engine : engines) engine->End();
+  // The cookie thread ends first: it may be reading an engine's store.
+  cookies_.reset();
   {
     std::lock_guard<Mutex> hold(enginesLock_);
     engines_.clear();
   }
-  cookies_.reset();
   io_.Stop();
   renderer_.Stop();
   SetThreadRunner(TID_IO, nullptr);

@@ -51,7 +51,6 @@ class RuntimeContext {
   RenderSide& Render() { return render_; }
   CefRefPtr<CefApp> App() const { return app_; }
   const CefSettings& Settings() const { return settings_; }
-  const EngineBounds& Bounds() const { return bounds_; }
   // What every page is told: the user agent, its languages and locale.
   const std::string& UserAgent() const { return userAgent_; }
   const std::string& AcceptLanguage() const { return acceptLanguage_; }
@@ -88,8 +87,10 @@ class RuntimeContext {
   std::string acceptLanguage_;
   std::string locale_;
   CefRefPtr<CefCommandLine> switches_;
-  EngineBounds bounds_;
   std::wstring executable_;
+  // TID_UI: lowered to the engines there are when a further one cannot be
+  // made.
+  EngineBounds bounds_;
   // Set once, by the first engine to answer, before any page is made.
   std::string userAgent_;
   std::once_flag userAgentSet_;

@@ -3,7 +3,8 @@
 // at 60 frames a second, placed with
 // the bound of browsers per engine given on the command line (16: all in
 // one engine; 4: four engines of four). Prints, for the browsers, the
-// frames a second that reach OnPaint (median, lowest), the age of the
+// frames a second that reach OnPaint (median, lowest, how many browsers
+// painted no frame at all while measured), the age of the
 // frames at OnPaint (median of the browsers' medians, p90), the engines
 // started, the host's memory and the engines' (PSS of every engine
 // process, read from /proc), each per browser. Figures only; it checks
@@ -159,8 +160,7 @@ int main(int argc, char** argv) {
   CefSettings settings;
   CefString(&settings.cache_path) = path;
   settings.windowless_rendering_enabled = 1;
-  settings.log_severity = LOGSEVERITY_INFO;
-  CefString(&settings.log_file) = L"Z:\\tmp\\engines_bench.log";
+  settings.log_severity = LOGSEVERITY_DISABLE;
   if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, new BenchApp(perEngine), nullptr)) {
     std::printf("the engine did not start\n");
     return 1;
@@ -200,20 +200,20 @@ int main(int argc, char** argv) {
   const double host = HostMb();
 
   std::vector<int> rates, ages, allAges;
+  int silent = 0;
   for (auto& client : clients) {
+    silent += client->paints == 0;
     rates.push_back(static_cast<int>(client->paints * 1000.0 / kMeasureMs + 0.5));
-    ages.push_back(Median(client->ages));
+    if (!client->ages.empty()) ages.push_back(Median(client->ages));
     allAges.insert(allAges.end(), client->ages.begin(), client->ages.end());
   }
-  for (size_t i = 0; i < clients.size(); ++i) std::printf("%d:%d ", (int)i, clients[i]->paints);
-  std::printf("\n");
   std::sort(allAges.begin(), allAges.end());
   const int p90 = allAges.empty() ? -1 : allAges[allAges.size() * 9 / 10];
-  std::printf("%-10s %7s %6s %7s %5s %8s %10s %12s\n", "per-engine", "engines", "fps", "lowest", "age", "age-p90",
-              "host-MB/b", "engine-MB/b");
-  std::printf("%-10ls %7d %6d %7d %5d %8d %10.1f %12.1f\n", perEngine.c_str(), engines.browserProcesses,
-              Median(rates), *std::min_element(rates.begin(), rates.end()), Median(ages), p90, host / kBrowsers,
-              engines.pssMb / kBrowsers);
+  std::printf("%-10s %7s %6s %7s %6s %5s %8s %10s %12s\n", "per-engine", "engines", "fps", "lowest", "silent",
+              "age", "age-p90", "host-MB/b", "engine-MB/b");
+  std::printf("%-10ls %7d %6d %7d %6d %5d %8d %10.1f %12.1f\n", perEngine.c_str(), engines.browserProcesses,
+              Median(rates), *std::min_element(rates.begin(), rates.end()), silent, Median(ages), p90,
+              host / kBrowsers, engines.pssMb / kBrowsers);
   std::fflush(stdout);
   for (auto& browser : browsers) browser->GetHost()->CloseBrowser(true);
   testing_support::PumpFor(1000);
