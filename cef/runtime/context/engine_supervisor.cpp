@@ -162,7 +162,7 @@ void EngineSupervisor::OnStarted(bool started) {
   if (first) {
     CEF_LOG(kInfo) << "engine " << number_ << " runs, " << upAt_ - startedAt_ << " ms after it was asked for";
   } else {
-    CEF_LOG(kWarning) << "a new engine runs as engine " << number_ << "; its browsers have new pages "
+    CEF_LOG(kWarning) << "a new engine runs; the browsers of engine " << number_ << " have new pages "
                       << upAt_ - lostAt_ << " ms after the old one ended";
   }
 }
