@@ -50,7 +50,6 @@ class EngineSupervisor {
   DevToolsConnection& Connection() { return connection_; }
   EventRouter& Router() { return router_; }
   TargetWatcher& Targets() { return targets_; }
-  const ProfileDir& Profile() const { return starter_.Profile(); }
   // TID_UI: not set up yet, or ended and not replaced yet: a browser
   // waits for its page.
   bool Restarting() const { return restarting_ || (lost_ && !shuttingDown_); }
