@@ -15,17 +15,17 @@ constexpr DWORD kCreateTimeoutMs = 10000;
 
 }  // namespace
 
-std::optional<EnginePage> CreatePage(RuntimeContext& context) {
+std::optional<EnginePage> CreatePage(EngineSupervisor& engine) {
   const DevToolsReply created =
-      context.Engine().Call("Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}}, {}, kCreateTimeoutMs);
+      engine.Connection().Call("Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}}, {}, kCreateTimeoutMs);
   if (!created.ok) {
     CEF_LOG(kError) << "the engine made no page (" << created.error << ")";
     return std::nullopt;
   }
   const std::string targetId = created.result.value("targetId", std::string());
-  const auto sessionId = context.Targets().ClaimSession(targetId, kCreateTimeoutMs);
+  const auto sessionId = engine.Targets().ClaimSession(targetId, kCreateTimeoutMs);
   if (!sessionId) {
-    context.Engine().Send("Target.closeTarget", {{"targetId", targetId}});
+    engine.Connection().Send("Target.closeTarget", {{"targetId", targetId}});
     return std::nullopt;
   }
   return EnginePage{targetId, *sessionId};
@@ -33,12 +33,13 @@ std::optional<EnginePage> CreatePage(RuntimeContext& context) {
 
 namespace {
 
-// Makes the browser on `given`, or else on a new page; `prepare` readies
-// it before it gets its page.
+// Makes the browser on `given`, or else on a new page of `engine` (null:
+// of the one the context places it in); `prepare` readies it before it
+// gets its page.
 CefRefPtr<BrowserImpl> Make(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                             const CefBrowserSettings& settings, bool isPopup,
-                            const std::function<void(BrowserImpl&)>& prepare,
-                            const std::optional<EnginePage>& given = std::nullopt) {
+                            const std::function<void(BrowserImpl&)>& prepare, EngineSupervisor* engine,
+                            const EnginePage* given = nullptr) {
   RuntimeContext* context = RuntimeContext::Get();
   if (!context || !client) return nullptr;
   const bool windowless = windowInfo.windowless_rendering_enabled != 0;
@@ -46,20 +47,29 @@ CefRefPtr<BrowserImpl> Make(const CefWindowInfo& windowInfo, CefRefPtr<CefClient
     CEF_LOG(kError) << "a windowless browser needs CefSettings.windowless_rendering_enabled";
     return nullptr;
   }
-  CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, windowInfo, settings, isPopup);
+  // A popup of a page whose engine was given up goes where the others went.
+  if (!engine || engine->GivenUp()) engine = context->EngineFor(url.ToString());
+  if (!engine) return nullptr;
+  CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, windowInfo, settings, isPopup, *engine, url.ToString());
   if (!windowless && !browser->CreateWindows()) {
     CEF_LOG(kError) << "the browser's window could not be made (error " << GetLastError() << ")";
     return nullptr;
   }
   if (prepare) prepare(*browser);
-  const auto page = context->EngineRestarting() ? std::nullopt : given ? given : CreatePage(*context);
+  const bool waiting = engine->Restarting();
+  std::optional<EnginePage> page;
+  if (given && !waiting) {
+    page = *given;
+  } else if (!waiting) {
+    page = CreatePage(*engine);
+  }
   if (page) {
     browser->Bind(page->targetId, page->sessionId);
     context->Browsers().Add(browser);
     browser->Start(given ? CefString() : url);
-  } else if (context->EngineRestarting()) {
-    // The browser gets its page with the other browsers, from the new
-    // engine.
+  } else if (waiting) {
+    // The browser gets its page with the engine's other browsers, once it
+    // is up.
     browser->WaitForEngine(url);
     context->Browsers().Add(browser);
   } else {
@@ -77,24 +87,27 @@ CefRefPtr<BrowserImpl> Make(const CefWindowInfo& windowInfo, CefRefPtr<CefClient
 }  // namespace
 
 CefRefPtr<CefBrowser> CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
-                                    const CefBrowserSettings& settings, bool isPopup) {
-  return Make(windowInfo, client, url, settings, isPopup, {}).get();
+                                    const CefBrowserSettings& settings, bool isPopup, EngineSupervisor* engine) {
+  return Make(windowInfo, client, url, settings, isPopup, {}, engine).get();
 }
 
 CefRefPtr<BrowserImpl> AdoptPopup(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
-                                  const CefBrowserSettings& settings, const EnginePage& page) {
-  RuntimeContext* context = RuntimeContext::Get();
+                                  const CefBrowserSettings& settings, const EnginePage& page,
+                                  EngineSupervisor& engine) {
   // A page of an engine that has ended is no page to take.
-  if (!context || context->EngineRestarting()) return nullptr;
-  return Make(windowInfo, client, CefString(), settings, true, {}, page);
+  if (!RuntimeContext::Get() || engine.Restarting()) return nullptr;
+  return Make(windowInfo, client, CefString(), settings, true, {}, &engine, &page);
 }
 
 CefRefPtr<BrowserImpl> CreateDevToolsBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                              const CefBrowserSettings& settings, CefRefPtr<BrowserImpl> inspected,
                                              const CefPoint& inspectAt) {
-  return Make(windowInfo, client, DevToolsRelay::kFrontEndUrl, settings, false, [&](BrowserImpl& frontEnd) {
-    frontEnd.SetDevToolsRelay(std::make_unique<DevToolsRelay>(&frontEnd, inspected, inspectAt));
-  });
+  return Make(
+      windowInfo, client, DevToolsRelay::kFrontEndUrl, settings, false,
+      [&](BrowserImpl& frontEnd) {
+        frontEnd.SetDevToolsRelay(std::make_unique<DevToolsRelay>(&frontEnd, inspected, inspectAt));
+      },
+      &inspected->Engine());
 }
 
 }  // namespace cef_runtime

@@ -37,12 +37,15 @@ Json Color(cef_color_t color) {
 }  // namespace
 
 BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, const CefWindowInfo& windowInfo,
-                         const CefBrowserSettings& settings, bool isPopup)
+                         const CefBrowserSettings& settings, bool isPopup, EngineSupervisor& engine,
+                         const std::string& url)
     : identifier_(NextBrowserIdentifier()),
       client_(client),
       windowInfo_(windowInfo),
       settings_(settings),
       isPopup_(isPopup),
+      engine_(&engine),
+      madeFor_(url),
       frames_(this, std::string()),
       events_(this),
       view_(this),
@@ -81,19 +84,23 @@ void BrowserImpl::Bind(const std::string& targetId, const std::string& sessionId
     sessionId_ = sessionId;
   }
   frames_.Rebind(targetId);
-  RuntimeContext* context = RuntimeContext::Get();
-  if (!context) return;
   CefRefPtr<BrowserImpl> self = this;
-  context->Router().Add(sessionId, [self](const std::string& method, Json& params) { self->OnEngineEvent(method, params); });
+  Engine().Router().Add(sessionId, [self](const std::string& method, Json& params) { self->OnEngineEvent(method, params); });
 }
 
 void BrowserImpl::Send(const std::string& method, Json params, ReplyHandler onReply) {
-  RuntimeContext* context = RuntimeContext::Get();
-  if (context) {
-    context->Engine().Send(method, std::move(params), SessionId(), std::move(onReply));
+  // The engines end with the context; the application may hold the
+  // browser longer.
+  if (RuntimeContext::Get()) {
+    Engine().Connection().Send(method, std::move(params), SessionId(), std::move(onReply));
   } else if (onReply) {
     onReply(DevToolsReply{false, {}, "no engine"});
   }
+}
+
+std::string BrowserImpl::LastUrl() {
+  const std::string shown = frames_.Main()->GetURL().ToString();
+  return shown.empty() ? madeFor_ : shown;
 }
 
 void BrowserImpl::Start(const CefString& url) {
@@ -302,9 +309,7 @@ void BrowserImpl::CloseBrowser(bool force_close) {
       if (lifeSpan && lifeSpan->DoClose(this)) return;
     }
     if (force_close) {
-      if (RuntimeContext* context = RuntimeContext::Get()) {
-        context->Engine().Send("Target.closeTarget", {{"targetId", TargetId()}});
-      }
+      Engine().Connection().Send("Target.closeTarget", {{"targetId", TargetId()}});
     } else {
       // The page's beforeunload handlers run and may keep it.
       Send("Page.close", {});
@@ -314,15 +319,13 @@ void BrowserImpl::CloseBrowser(bool force_close) {
 
 void BrowserImpl::CloseNow() {
   if (closed_) return;
-  RuntimeContext* context = RuntimeContext::Get();
-  if (context && !pageLost_) context->Engine().Call("Target.closeTarget", {{"targetId", TargetId()}}, {}, kCloseTimeoutMs);
+  if (!pageLost_) Engine().Connection().Call("Target.closeTarget", {{"targetId", TargetId()}}, {}, kCloseTimeoutMs);
   Finish();
 }
 
 void BrowserImpl::OnWindowDestroyed() {
   if (closed_) return;
-  RuntimeContext* context = RuntimeContext::Get();
-  if (context && !pageLost_) context->Engine().Send("Target.closeTarget", {{"targetId", TargetId()}});
+  if (!pageLost_) Engine().Connection().Send("Target.closeTarget", {{"targetId", TargetId()}});
   Finish();
 }
 
@@ -362,7 +365,7 @@ void BrowserImpl::OnEngineLost() {
   // Navigations wait for the next page, as for the first one.
   startupDone_ = false;
   loading_ = false;
-  if (RuntimeContext* context = RuntimeContext::Get()) context->Router().Remove(SessionId());
+  Engine().Router().Remove(SessionId());
   view_.OnPageLost();
   scripts_.PageLost();
   frames_.DetachChildren();
@@ -370,9 +373,8 @@ void BrowserImpl::OnEngineLost() {
 }
 
 void BrowserImpl::Reattach(int attempt) {
-  RuntimeContext* context = RuntimeContext::Get();
-  if (closed_ || !pageLost_ || !context) return;
-  const auto page = CreatePage(*context);
+  if (closed_ || !pageLost_) return;
+  const auto page = CreatePage(Engine());
   if (!page) {
     CEF_LOG(kError) << "browser " << identifier_ << " got no page of the new engine (attempt " << attempt << " of "
                     << kReattachAttempts << ")";
@@ -381,6 +383,7 @@ void BrowserImpl::Reattach(int attempt) {
     return;
   }
   pageLost_ = false;
+  CEF_LOG(kInfo) << "browser " << identifier_ << " has a page of engine " << Engine().Number();
   Bind(page->targetId, page->sessionId);
   CefString url = frames_.Main()->GetURL();
   if (waitingNavigation_ && waitingNavigation_->first.empty()) url = waitingNavigation_->second;
@@ -401,7 +404,7 @@ void BrowserImpl::Finish() {
   }
   if (window_) window_->Destroy();
   RuntimeContext* context = RuntimeContext::Get();
-  if (context) context->Router().Remove(SessionId());
+  Engine().Router().Remove(SessionId());
   CefRefPtr<BrowserImpl> self = this;
   if (auto lifeSpan = client_->GetLifeSpanHandler()) lifeSpan->OnBeforeClose(this);
   scripts_.End();

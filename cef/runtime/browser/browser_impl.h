@@ -22,17 +22,28 @@
 
 namespace cef_runtime {
 
+class EngineSupervisor;
+
 // One browser: one page of the engine, attached through its own DevTools
 // session; windowless (painted through the client's render handler), or
 // windowed (painted into windows of its own, WindowedHost). The engine's events for the session arrive on the
 // reader thread (OnEngineEvent); everything that reaches the application's
-// handlers is moved to the thread the framework names for it. When the
+// handlers is moved to the thread the framework names for it. When its
 // engine ends unasked, the browser waits without a page (OnEngineLost) and
 // gets a page of the next engine at its last URL (Reattach).
 class BrowserImpl : public CefBrowser, public CefBrowserHost {
  public:
+  // `engine` shows its page; `url` is what it is made for.
   BrowserImpl(CefRefPtr<CefClient> client, const CefWindowInfo& windowInfo, const CefBrowserSettings& settings,
-              bool isPopup);
+              bool isPopup, EngineSupervisor& engine, const std::string& url);
+
+  // Any thread: the engine that shows the page.
+  EngineSupervisor& Engine() const { return *engine_.load(); }
+  // On TID_UI, once its page is lost: the engine given up hands the
+  // browser to `engine`, whose Reattach gives it its next page.
+  void MoveToEngine(EngineSupervisor& engine) { engine_ = &engine; }
+  // On TID_UI: the URL it shows, or was made for before it showed any.
+  std::string LastUrl();
 
   // Takes the engine's page `targetId`, attached as `sessionId`.
   void Bind(const std::string& targetId, const std::string& sessionId);
@@ -192,6 +203,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool startupDone_ = false;
   bool scriptsReady_ = false;
   bool pageLost_ = false;  // the engine ended and no new page came yet
+  // The engine may change (MoveToEngine) while other threads read it;
+  // engines live as long as the context.
+  std::atomic<EngineSupervisor*> engine_;
+  const std::string madeFor_;
   std::optional<std::pair<std::string, CefString>> waitingNavigation_;
   // Guards the history state, which the engine's answers set and any
   // thread reads.

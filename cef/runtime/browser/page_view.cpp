@@ -107,11 +107,16 @@ void PageView::Repaint() {
 
 void PageView::PaintSoon(int64_t waitMs) {
   const uint64_t paintsBefore = paints_;
+  const uint64_t framesBefore = sequence_;
   CefRefPtr<BrowserImpl> browser = browser_;
   PostToThread(
       TID_UI,
-      [this, browser, paintsBefore, waitMs] {
+      [this, browser, paintsBefore, framesBefore, waitMs] {
         if (paints_ != paintsBefore || !Showing()) return;
+        // Frames are on their way (a loaded machine paints them late): a
+        // screencast started again while its frames were in flight was
+        // seen to fall silent for good, its page animating on.
+        if (sequence_ != framesBefore) return PaintSoon(waitMs);
         Invalidate();
         // A screencast can stay silent after a quick change between very
         // different sizes, restarts or not; a screenshot still shows the

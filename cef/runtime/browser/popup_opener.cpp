@@ -72,11 +72,10 @@ CefPopupFeatures PopupOpener::Features(const Json& features) {
 }
 
 bool PopupOpener::SharesOpenersWindow(const std::string& targetId) {
-  RuntimeContext* context = RuntimeContext::Get();
-  if (!context) return false;
+  if (!RuntimeContext::Get()) return false;
   const auto windowOf = [&](const std::string& target) {
     const DevToolsReply reply =
-        context->Engine().Call("Browser.getWindowForTarget", {{"targetId", target}}, {}, kWindowQueryTimeoutMs);
+        opener_->Engine().Connection().Call("Browser.getWindowForTarget", {{"targetId", target}}, {}, kWindowQueryTimeoutMs);
     return reply.ok ? reply.result.value("windowId", -1) : -1;
   };
   const int popupWindow = windowOf(targetId);
@@ -102,22 +101,26 @@ void PopupOpener::Decide(const std::string& targetId, const std::string& session
                                                  opener_->Input().LastPressModifiers()),
                                      gesture, Features(features), windowInfo, client, settings, &noScriptAccess);
   }
+  // The popup is a page of its opener's engine, and stays there.
+  EngineSupervisor* engine = &opener_->Engine();
   if (cancel || !client) {
-    Dismiss(context->Engine(), targetId, sessionId);
+    Dismiss(engine->Connection(), targetId, sessionId);
     return;
   }
   if (SharesOpenersWindow(targetId)) {
     // The engine made it a tab of its opener's window, which shows one tab
     // only: the opener would stop painting. It becomes a browser on the
     // same URL in a window of its own, without an opener.
-    Dismiss(context->Engine(), targetId, sessionId);
-    PostToThread(TID_UI, [windowInfo, client, url, settings] { CreateBrowser(windowInfo, client, url, settings, true); });
+    Dismiss(engine->Connection(), targetId, sessionId);
+    PostToThread(TID_UI, [windowInfo, client, url, settings, engine] {
+      CreateBrowser(windowInfo, client, url, settings, true, engine);
+    });
     return;
   }
   const EnginePage page{targetId, sessionId};
-  PostToThread(TID_UI, [windowInfo, client, settings, page] {
-    if (!AdoptPopup(windowInfo, client, settings, page)) {
-      if (RuntimeContext* context = RuntimeContext::Get()) Dismiss(context->Engine(), page.targetId, page.sessionId);
+  PostToThread(TID_UI, [windowInfo, client, settings, page, engine] {
+    if (!AdoptPopup(windowInfo, client, settings, page, *engine)) {
+      if (RuntimeContext::Get()) Dismiss(engine->Connection(), page.targetId, page.sessionId);
     }
   });
 }

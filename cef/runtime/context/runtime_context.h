@@ -1,45 +1,41 @@
 #pragma once
 
-#include <atomic>
-#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "include/cef_app.h"
 #include "runtime/browser/browser_registry.h"
-#include "runtime/context/engine_gate.h"
-#include "runtime/engine/devtools_connection.h"
-#include "runtime/engine/engine_starter.h"
-#include "runtime/engine/event_router.h"
-#include "runtime/engine/target_watcher.h"
+#include "runtime/context/engine_placement.h"
+#include "runtime/context/engine_supervisor.h"
+#include "runtime/threads/mutex.h"
 #include "runtime/threads/ui_thread.h"
 #include "runtime/threads/worker_thread.h"
 #include "runtime/v8/render_side.h"
 
 namespace cef_runtime {
 
-class CookieJournal;
+class CookieAccount;
 
-// Everything between CefInitialize and CefShutdown: the threads, the
-// engine and its connection, the open browsers. Created and destroyed on
-// TID_UI; the parts say which threads use them.
+// Everything between CefInitialize and CefShutdown: the threads, the open
+// browsers, the cookie account and the engines that show the browsers'
+// pages. Created and destroyed on TID_UI; the parts say which threads use
+// them.
 //
-// The engine starts off TID_UI, after Start has returned, as a new engine
-// does after a loss: until it is set up, browsers wait for their pages
-// (EngineRestarting) and cookie work waits at the gate (WhenEngineUp),
-// which opens once the cookie journal has been restored into the engine.
-// An engine that cannot be started then ends the process with
-// kEngineLostExitCode.
+// The first engine starts off TID_UI, after Start has returned, on the
+// application's profile folder. A browser goes to an engine by
+// PlaceBrowser: further engines, each on a profile folder of its own
+// inside the first one's, start when the browsers need them. Until its
+// engine is set up, a browser waits for its page, and cookie work waits
+// for the first engine (CookieAccount). A popup, and the developer tools
+// of a page, stay in their page's engine.
 //
-// An engine that ends unasked is replaced: the browsers lose their pages
-// (OnRenderProcessTerminated), a new engine starts on the same profile
-// off TID_UI, the cookies the layer last saw are put back, and every
-// browser gets a new page at its URL. When no engine can be started, or
-// the engines keep ending right after their start, the process ends with
+// Each engine is supervised on its own (EngineSupervisor): one that ends
+// unasked is replaced for its own browsers, the others run on. One that
+// cannot be kept running is given up and its browsers go to another
+// engine; when no engine is left, the process ends with
 // kEngineLostExitCode: an application without an engine can do nothing.
-// The end of one page's renderer, while the engine lives on, is the
-// browser's own (BrowserImpl::OnRendererEnded).
 class RuntimeContext {
  public:
   // On the thread that becomes TID_UI. Null when no engine can be found or
@@ -47,14 +43,11 @@ class RuntimeContext {
   static std::unique_ptr<RuntimeContext> Start(const CefSettings& settings, CefRefPtr<CefApp> app);
   // The running context, or null; any thread.
   static RuntimeContext* Get();
-  // Closes the browsers and ends the engine.
+  // Closes the browsers and ends the engines.
   ~RuntimeContext();
 
-  DevToolsConnection& Engine() { return connection_; }
-  EventRouter& Router() { return router_; }
-  TargetWatcher& Targets() { return targets_; }
   BrowserRegistry& Browsers() { return browsers_; }
-  CookieJournal& Cookies() { return *cookies_; }
+  CookieAccount& Cookies() { return *cookies_; }
   RenderSide& Render() { return render_; }
   CefRefPtr<CefApp> App() const { return app_; }
   const CefSettings& Settings() const { return settings_; }
@@ -62,74 +55,55 @@ class RuntimeContext {
   const std::string& UserAgent() const { return userAgent_; }
   const std::string& AcceptLanguage() const { return acceptLanguage_; }
   const std::string& Locale() const { return locale_; }
-  // TID_UI: no engine is set up yet, or it has ended and a new one is not
-  // set up yet.
-  bool EngineRestarting() const { return restarting_ || (engineLost_ && !shuttingDown_); }
-  // Any thread: `work` runs once an engine is set up and its cookies are
-  // restored: at once when it is, else in the order asked.
-  void WhenEngineUp(std::function<void()> work) { gate_.Run(std::move(work)); }
+
+  // TID_UI: the engine a new browser's page goes to, started when a
+  // further one is needed; null when none can run. `url` is what it will
+  // load first.
+  EngineSupervisor* EngineFor(const std::string& url);
+  // Any thread: the engines, in the order started; they live as long as
+  // the context.
+  std::vector<EngineSupervisor*> Engines();
+
+  // On an engine's starting thread: the user agent it reports.
+  void OnEngineUserAgent(const std::string& engineAgent);
+  // TID_UI: `engine` is given up (`why`); its browsers go to another
+  // engine, or the process ends when none is left.
+  void OnEngineGivenUp(EngineSupervisor& engine, const char* why);
 
   static constexpr UINT kEngineLostExitCode = 3;
 
  private:
   RuntimeContext(const CefSettings& settings, CefRefPtr<CefApp> app);
-  // TID_UI: an engine starts on `restarter_`, and its browsers get their
-  // pages once it is up (OnEngineStarted).
-  void StartEngineOffUi();
-  // On `restarter_`.
-  bool StartEngine();
-  // The engine just connected answers and is set up.
-  bool ConfigureEngine();
-  // On `restarter_`, once the engine is up: the cookies of the journal (the
-  // first engine) or of the engine that ended.
-  void TakeCookies();
+  // TID_UI: a further engine, started; null when its profile cannot be
+  // made.
+  EngineSupervisor* AddEngine();
+  std::wstring ProfileDirOf(int number) const;
   void CloseBrowsers();
-  void EndEngine();
-  // Reader thread.
-  void OnEngineEnded(bool expected);
-  // TID_UI.
-  void RestartEngine();
-  void OnEngineStarted(bool started);
   [[noreturn]] void GiveUp(const char* why);
-  void OnPopupAttached(const std::string& openerId, const std::string& targetId, const std::string& sessionId);
-  void OnDetached(const std::string& sessionId);
-  // Reader thread: the process that rendered a page has ended.
-  void OnRendererEnded(const Json& params);
 
   // Set at start, then only read.
   const CefSettings settings_;
   const CefRefPtr<CefApp> app_;
-  std::string userAgent_;
   std::string acceptLanguage_;
   std::string locale_;
+  CefRefPtr<CefCommandLine> switches_;
+  std::wstring executable_;
+  // TID_UI: lowered to the engines there are when a further one cannot be
+  // made.
+  EngineBounds bounds_;
+  // Set once, by the first engine to answer, before any page is made.
+  std::string userAgent_;
+  std::once_flag userAgentSet_;
 
   UiThread ui_;
   WorkerThread io_;
   WorkerThread renderer_;
-  EventRouter router_;
-  TargetWatcher targets_;
   BrowserRegistry browsers_;
   RenderSide render_;
-  DevToolsConnection connection_;
-  EngineStarter starter_;
-  EngineGate gate_;
-  std::unique_ptr<CookieJournal> cookies_;
-  // On `restarter_`: the first engine has had the journal.
-  bool journalRestored_ = false;
-
-  // The engine's state: set up (its end is a loss), lost, being replaced
-  // on `restarter_` (TID_UI only), the context ending.
-  std::atomic<bool> engineUp_{false};
-  std::atomic<bool> engineLost_{false};
-  std::atomic<bool> shuttingDown_{false};
-  bool restarting_ = false;
-  std::thread restarter_;
-  // TID_UI: when Start ran, when the engine last came up (0: none yet),
-  // and how many in a row ended soon after.
-  ULONGLONG startedAt_ = 0;
-  ULONGLONG engineUpAt_ = 0;
-  ULONGLONG lostAt_ = 0;
-  int earlyEnds_ = 0;
+  std::unique_ptr<CookieAccount> cookies_;
+  // Added on TID_UI, never removed before the end; guarded by enginesLock_.
+  Mutex enginesLock_;
+  std::vector<std::unique_ptr<EngineSupervisor>> engines_;
 };
 
 }  // namespace cef_runtime

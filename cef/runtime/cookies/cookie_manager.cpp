@@ -4,7 +4,7 @@
 
 #include "include/cef_cookie.h"
 #include "runtime/context/runtime_context.h"
-#include "runtime/cookies/cookie_journal.h"
+#include "runtime/cookies/cookie_account.h"
 #include "runtime/cookies/cookie_url.h"
 #include "runtime/threads/thread_registry.h"
 
@@ -48,43 +48,28 @@ Json ToEngineCookie(const std::string& url, const CookieUrl& parsed, const CefCo
   return param;
 }
 
-// After a change: the store as it is now is what a new engine gets, should
-// this one end.
-void RememberCookies() {
-  if (RuntimeContext* context = RuntimeContext::Get()) context->Cookies().Remember();
-}
-
-// What the application asks of the store waits for an engine that is set
-// up, with the cookies it had restored, and runs in the order asked.
-void WhenStoreReady(std::function<void(RuntimeContext& context)> work) {
+CookieAccount* Account() {
   RuntimeContext* context = RuntimeContext::Get();
-  if (context) context->WhenEngineUp([context, work] { work(*context); });
+  return context ? &context->Cookies() : nullptr;
 }
 
-// Runs `work` on TID_IO with the engine's cookies, or not at all when the
-// engine cannot give them.
+// Runs `work` on TID_IO with the account's cookies, or not at all when no
+// engine can give them.
 void WithAllCookies(std::function<void(Json cookies)> work) {
-  WhenStoreReady([work](RuntimeContext& context) {
-    context.Engine().Send("Storage.getCookies", {}, {}, [work](const DevToolsReply& reply) {
-      if (!reply.ok) return;
-      Json cookies = reply.result.value("cookies", Json::array());
-      PostToThread(TID_IO, [work, cookies] { work(cookies); });
-    });
-  });
+  if (CookieAccount* account = Account()) account->WithCookies(std::move(work));
 }
 
-// `done` (may be empty) runs on TID_IO once the engine has deleted them.
+// `done` (may be empty) runs on TID_IO once every engine has deleted them.
 void Delete(const std::vector<Json>& cookies, std::function<void()> done = {}) {
-  RuntimeContext* context = RuntimeContext::Get();
-  if (!context || cookies.empty()) {
+  CookieAccount* account = Account();
+  if (!account || cookies.empty()) {
     if (done) done();
     return;
   }
   Json params = Json::array();
   for (const auto& cookie : cookies) params.push_back(CookieParamOf(cookie, kLongAgo));
-  context->Engine().Send("Storage.setCookies", {{"cookies", params}}, {}, [done](const DevToolsReply&) {
-    RememberCookies();
-    if (done) PostToThread(TID_IO, done);
+  account->Set(params, [done](bool) {
+    if (done) done();
   });
 }
 
@@ -133,14 +118,8 @@ class CookieManager : public CefCookieManager {
     const std::string address = url.ToString();
     const auto parsed = ParseCookieUrl(address);
     if (!parsed || !RuntimeContext::Get()) return false;
-    const Json params = {{"cookies", Json::array({ToEngineCookie(address, *parsed, cookie)})}};
-    WhenStoreReady([params, callback](RuntimeContext& context) {
-      context.Engine().Send("Storage.setCookies", params, {}, [callback](const DevToolsReply& reply) {
-        RememberCookies();
-        if (!callback) return;
-        const bool ok = reply.ok;
-        PostToThread(TID_IO, [callback, ok] { callback->OnComplete(ok); });
-      });
+    Account()->Set(Json::array({ToEngineCookie(address, *parsed, cookie)}), [callback](bool ok) {
+      if (callback) callback->OnComplete(ok);
     });
     return true;
   }
@@ -165,10 +144,11 @@ class CookieManager : public CefCookieManager {
   }
 
   bool FlushStore(CefRefPtr<CefCompletionCallback> callback) override {
-    RuntimeContext* context = RuntimeContext::Get();
-    if (!context) return false;
-    // The journal waits for the store itself, within the flush's deadline.
-    context->Cookies().Flush([callback] {
+    CookieAccount* account = Account();
+    if (!account) return false;
+    // The journal waits for the stores themselves, within the flush's
+    // deadline.
+    account->Flush([callback] {
       if (callback) callback->OnComplete();
     });
     return true;
@@ -193,10 +173,9 @@ class CookieManager : public CefCookieManager {
 
 CefRefPtr<CefCookieManager> CefCookieManager::GetGlobalManager(CefRefPtr<CefCompletionCallback> callback) {
   static CefRefPtr<CefCookieManager> manager = new cef_runtime::CookieManager();
-  // The store is ready once the engine runs with the saved cookies.
+  // The store is ready once an engine runs with the saved cookies.
   if (callback) {
-    cef_runtime::WhenStoreReady(
-        [callback](cef_runtime::RuntimeContext&) { cef_runtime::PostToThread(TID_IO, [callback] { callback->OnComplete(); }); });
+    if (cef_runtime::CookieAccount* account = cef_runtime::Account()) account->WhenReady([callback] { callback->OnComplete(); });
   }
   return manager;
 }

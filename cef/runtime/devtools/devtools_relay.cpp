@@ -58,7 +58,7 @@ void DevToolsRelay::Attach(int attempt) {
     generation = generation_;
   }
   CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
-  context->Engine().Send(
+  inspected_->Engine().Connection().Send(
       "Target.attachToTarget", {{"targetId", inspected->TargetId()}, {"flatten", true}}, {},
       [this, frontEnd, generation, attempt](const DevToolsReply& reply) {
         if (reply.ok) return OnAttached(reply.result.value("sessionId", std::string()));
@@ -81,14 +81,14 @@ void DevToolsRelay::OnAttached(const std::string& sessionId) {
   {
     std::lock_guard<Mutex> hold(lock_);
     if (stopped_ || !rootSession_.empty()) {
-      context->Engine().Send("Target.detachFromTarget", {{"sessionId", sessionId}});
+      inspected_->Engine().Connection().Send("Target.detachFromTarget", {{"sessionId", sessionId}});
       return;
     }
     rootSession_ = sessionId;
     waiting.swap(waiting_);
   }
   CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
-  context->Router().Add(sessionId, [this, frontEnd, sessionId](const std::string& method, Json& params) {
+  inspected_->Engine().Router().Add(sessionId, [this, frontEnd, sessionId](const std::string& method, Json& params) {
     FromPage(sessionId, method, params);
   });
   for (const std::string& text : waiting) FromFrontEnd(text);
@@ -157,7 +157,7 @@ void DevToolsRelay::Forward(const Json& message) {
     return;
   }
   CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
-  context->Engine().Send(
+  inspected_->Engine().Connection().Send(
       method, message.value("params", Json::object()), target,
       [this, frontEnd, answer, method, session](const DevToolsReply& reply) {
         Json body = reply.ok ? Json{{"result", reply.result}}
@@ -183,13 +183,13 @@ void DevToolsRelay::FromPage(const std::string& sessionId, const std::string& me
       children_.insert(child);
     }
     CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
-    context->Router().Add(child, [this, frontEnd, child](const std::string& childMethod, Json& childParams) {
+    inspected_->Engine().Router().Add(child, [this, frontEnd, child](const std::string& childMethod, Json& childParams) {
       FromPage(child, childMethod, childParams);
     });
   } else if (method == "Target.detachedFromTarget" && context) {
     std::lock_guard<Mutex> hold(lock_);
     children_.erase(child);
-    context->Router().Remove(child);
+    inspected_->Engine().Router().Remove(child);
   }
   Json message = {{"method", method}, {"params", std::move(params)}};
   {
@@ -236,7 +236,7 @@ void DevToolsRelay::InspectPending() {
   if (!point || !context || session.empty()) return;
   // As the engine tells the front end that the user picked an element.
   CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
-  context->Engine().Send("DOM.getNodeForLocation", {{"x", point->x}, {"y", point->y}}, session,
+  inspected_->Engine().Connection().Send("DOM.getNodeForLocation", {{"x", point->x}, {"y", point->y}}, session,
                          [this, frontEnd](const DevToolsReply& reply) {
                            if (!reply.ok) return;
                            Deliver({{"method", "Overlay.inspectNodeRequested"},
@@ -256,10 +256,10 @@ void DevToolsRelay::Stop() {
     children.swap(children_);
   }
   if (!context) return;
-  for (const std::string& child : children) context->Router().Remove(child);
+  for (const std::string& child : children) inspected_->Engine().Router().Remove(child);
   if (root.empty()) return;
-  context->Router().Remove(root);
-  context->Engine().Send("Target.detachFromTarget", {{"sessionId", root}});
+  inspected_->Engine().Router().Remove(root);
+  inspected_->Engine().Connection().Send("Target.detachFromTarget", {{"sessionId", root}});
 }
 
 }  // namespace cef_runtime

@@ -2,7 +2,6 @@
 
 #include "runtime/common/log.h"
 #include "runtime/context/profile_lock.h"
-#include "runtime/engine/engine_locator.h"
 #include "runtime/engine/engine_process.h"
 #include "runtime/engine/engine_switches.h"
 #include "runtime/engine/wine_paths.h"
@@ -32,19 +31,13 @@ int EngineLogLevel(cef_log_severity_t severity) {
 
 }  // namespace
 
-EngineStarter::EngineStarter(const CefSettings& settings, CefRefPtr<CefApp> app, const std::string& locale,
-                             const std::string& acceptLanguage)
-    : settings_(settings), locale_(locale), acceptLanguage_(acceptLanguage) {
-  extraSwitches_ = CefCommandLine::CreateCommandLine();
-  if (app) app->OnBeforeCommandLineProcessing(CefString(), extraSwitches_);
-  if (app && app->GetBrowserProcessHandler()) app->GetBrowserProcessHandler()->OnBeforeChildProcessLaunch(extraSwitches_);
-}
+EngineStarter::EngineStarter(const CefSettings& settings, CefRefPtr<CefCommandLine> switches,
+                             const std::string& locale, const std::string& acceptLanguage)
+    : settings_(settings), locale_(locale), acceptLanguage_(acceptLanguage), extraSwitches_(switches) {}
 
-bool EngineStarter::Prepare() {
-  const auto executable = LocateEngine(CefString(&settings_.browser_subprocess_path).ToWString());
-  if (!executable) return false;
-  executable_ = *executable;
-  return PrepareProfileDir(CefString(&settings_.cache_path).ToWString(), &profile_);
+bool EngineStarter::Prepare(const std::wstring& executable, const std::wstring& profileDir) {
+  executable_ = executable;
+  return PrepareProfileDir(profileDir, &profile_);
 }
 
 bool EngineStarter::Start(DevToolsConnection& connection, const std::function<bool()>& ready) {

@@ -19,12 +19,13 @@ namespace cef_runtime {
 // kept).
 class EngineStarter {
  public:
-  EngineStarter(const CefSettings& settings, CefRefPtr<CefApp> app, const std::string& locale,
+  // `switches`: what the application added to the engine's command line.
+  EngineStarter(const CefSettings& settings, CefRefPtr<CefCommandLine> switches, const std::string& locale,
                 const std::string& acceptLanguage);
 
-  // Finds the engine and makes the profile folder the settings name;
-  // false when either fails.
-  bool Prepare();
+  // The engine's executable (found by LocateEngine) and its profile folder
+  // (empty: a temporary one), made; false when it cannot be.
+  bool Prepare(const std::wstring& executable, const std::wstring& profileDir);
   // Any thread but the connection's reader. `ready` tells whether a
   // connected engine answers and is set up. False when none came up, or
   // when Stop was called.
@@ -45,8 +46,7 @@ class EngineStarter {
   const CefSettings& settings_;
   const std::string locale_;
   const std::string acceptLanguage_;
-  // What the application added to the engine's command line, asked once.
-  CefRefPtr<CefCommandLine> extraSwitches_;
+  const CefRefPtr<CefCommandLine> extraSwitches_;
   std::wstring executable_;
   ProfileDir profile_;
   // Held while an engine is launched and connected, so that Stop never

@@ -39,7 +39,7 @@ bool PageScripts::SetUp(const std::string& sessionId, std::function<void()> onRe
     sessions_[sessionId] = session;
   }
   session->SetUp();
-  runtime->Engine().Send("Target.setAutoAttach", kFrameAttach, sessionId);
+  browser_->Engine().Connection().Send("Target.setAutoAttach", kFrameAttach, sessionId);
   return true;
 }
 
@@ -62,7 +62,7 @@ std::shared_ptr<ScriptSession> PageScripts::Find(const std::string& sessionId) {
 void PageScripts::OnEvent(const std::string& sessionId, const std::string& method, const Json& params) {
   if (method == "Target.attachedToTarget") {
     if (IsFrameTarget(params)) return AttachFrame(params);
-    if (RuntimeContext* runtime = RuntimeContext::Get()) LetRun(runtime->Engine(), params);
+    if (RuntimeContext::Get()) LetRun(browser_->Engine().Connection(), params);
     return;
   }
   if (method == "Target.detachedFromTarget") return DetachFrame(params.value("sessionId", std::string()));
@@ -90,10 +90,10 @@ void PageScripts::AttachFrame(const Json& params) {
     sessions_[sessionId] = session;
   }
   CefRefPtr<BrowserImpl> browser = browser_;
-  runtime->Router().Add(sessionId, [browser, sessionId](const std::string& method, Json& event) {
+  browser_->Engine().Router().Add(sessionId, [browser, sessionId](const std::string& method, Json& event) {
     browser->OnFrameSessionEvent(sessionId, method, event);
   });
-  DevToolsConnection& engine = runtime->Engine();
+  DevToolsConnection& engine = browser_->Engine().Connection();
   engine.Send("Page.enable", {}, sessionId);
   engine.Send("Runtime.enable", {}, sessionId);
   session->SetUp();
@@ -110,7 +110,7 @@ void PageScripts::DetachFrame(const std::string& sessionId) {
     session = it->second;
     sessions_.erase(it);
   }
-  if (RuntimeContext* runtime = RuntimeContext::Get()) runtime->Router().Remove(sessionId);
+  if (RuntimeContext::Get()) browser_->Engine().Router().Remove(sessionId);
   session->End();
 }
 
@@ -135,7 +135,7 @@ void PageScripts::EndSessions(bool forGood) {
   RuntimeContext* runtime = RuntimeContext::Get();
   const std::string pageSession = browser_->SessionId();
   for (auto& [id, session] : gone) {
-    if (runtime && id != pageSession) runtime->Router().Remove(id);
+    if (runtime && id != pageSession) browser_->Engine().Router().Remove(id);
     session->End();
   }
 }

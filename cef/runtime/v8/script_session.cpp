@@ -58,9 +58,8 @@ void ScriptSession::SetUp() {
   const auto [version, script] = side_.Recipes().CurrentScript();
   std::weak_ptr<ScriptSession> weak = weak_from_this();
   ScriptInbox* inbox = &side_.Inbox();
-  RuntimeContext* runtime = RuntimeContext::Get();
-  if (!runtime) return;
-  runtime->Engine().Send("Page.addScriptToEvaluateOnNewDocument", {{"source", script}, {"runImmediately", true}}, id_,
+  if (!RuntimeContext::Get()) return;
+  browser_->Engine().Connection().Send("Page.addScriptToEvaluateOnNewDocument", {{"source", script}, {"runImmediately", true}}, id_,
                          [weak, inbox, version](const DevToolsReply& reply) {
                            const std::string identifier = reply.result.value("identifier", std::string());
                            inbox->Push([weak, version, identifier] {
@@ -70,7 +69,7 @@ void ScriptSession::SetUp() {
 }
 
 void ScriptSession::Send(const std::string& method, Json params) {
-  if (RuntimeContext* runtime = RuntimeContext::Get()) runtime->Engine().Send(method, std::move(params), id_);
+  if (RuntimeContext::Get()) browser_->Engine().Connection().Send(method, std::move(params), id_);
 }
 
 void ScriptSession::Post(std::function<void(ScriptSession&)> handler) {
@@ -232,10 +231,9 @@ void ScriptSession::Install(int version, const std::string& script) {
   if (ended_ || version <= installedVersion_) return;
   std::weak_ptr<ScriptSession> weak = weak_from_this();
   ScriptInbox* inbox = &side_.Inbox();
-  RuntimeContext* runtime = RuntimeContext::Get();
-  if (!runtime) return;
+  if (!RuntimeContext::Get()) return;
   // Documents that run already keep their runtime.
-  runtime->Engine().Send("Page.addScriptToEvaluateOnNewDocument", {{"source", script}, {"runImmediately", false}},
+  browser_->Engine().Connection().Send("Page.addScriptToEvaluateOnNewDocument", {{"source", script}, {"runImmediately", false}},
                          id_, [weak, inbox, version](const DevToolsReply& reply) {
                            const std::string identifier = reply.result.value("identifier", std::string());
                            inbox->Push([weak, version, identifier] {
@@ -552,11 +550,10 @@ std::optional<Json> ScriptSession::ParsedResult(const std::optional<DevToolsRepl
 
 std::optional<DevToolsReply> ScriptSession::CallAndWait(const std::string& method, Json params,
                                                        CefV8ContextImpl* context) {
-  RuntimeContext* runtime = RuntimeContext::Get();
-  if (!runtime || ended_) return std::nullopt;
+  if (!RuntimeContext::Get() || ended_) return std::nullopt;
   auto reply = std::make_shared<std::optional<DevToolsReply>>();
   ScriptInbox* inbox = &side_.Inbox();
-  runtime->Engine().Send(method, std::move(params), id_, [reply, inbox](const DevToolsReply& answer) {
+  browser_->Engine().Connection().Send(method, std::move(params), id_, [reply, inbox](const DevToolsReply& answer) {
     inbox->Push([reply, answer] { *reply = answer; });
   });
   // The engine may not answer for a document that goes meanwhile.

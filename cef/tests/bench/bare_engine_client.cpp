@@ -21,6 +21,7 @@
 
 #include "include/cef_app.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/engine_locator.h"
 #include "runtime/engine/engine_starter.h"
 #include "tests/bench/bare_frames.h"
 #include "tests/bench/host_like_engine.h"
@@ -50,14 +51,15 @@ int wmain(int argc, wchar_t** argv) {
   if (!answered) return 2;
 
   const std::string language = Hyphenated(argv[2]);
-  cef_runtime::EngineStarter starter(settings, nullptr, language, language);
+  cef_runtime::EngineStarter starter(settings, CefCommandLine::CreateCommandLine(), language, language);
   BareFrames timer;
   cef_runtime::DevToolsConnection engine(
       [&](const std::string& session, const std::string& method, cef_runtime::Json& params) {
         if (frames) timer.OnEvent(engine, session, method, params);
       },
       [](bool) {});
-  if (!starter.Prepare()) return 1;
+  const auto executable = cef_runtime::LocateEngine(CefString(&settings.browser_subprocess_path).ToWString());
+  if (!executable || !starter.Prepare(*executable, CefString(&settings.cache_path).ToWString())) return 1;
   const bool up = starter.Start(engine, [&] {
     return engine.Call("Browser.getVersion", {}, {}, kAnswerTimeoutMs).ok;
   });

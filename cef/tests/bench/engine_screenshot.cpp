@@ -21,6 +21,7 @@
 
 #include "include/cef_app.h"
 #include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/engine_locator.h"
 #include "runtime/engine/engine_starter.h"
 #include "runtime/frames/base64.h"
 #include "runtime/frames/image_decoder.h"
@@ -136,9 +137,10 @@ int wmain(int argc, wchar_t** argv) {
   const CefSettings settings = HostLikeSettings(argv[1], argv[2]);
 
   const std::string language = Hyphenated(argv[2]);
-  cef_runtime::EngineStarter starter(settings, nullptr, language, language);
+  cef_runtime::EngineStarter starter(settings, CefCommandLine::CreateCommandLine(), language, language);
   DevToolsConnection engine([](const std::string&, const std::string&, Json&) {}, [](bool) {});
-  if (!starter.Prepare()) return 1;
+  const auto executable = cef_runtime::LocateEngine(CefString(&settings.browser_subprocess_path).ToWString());
+  if (!executable || !starter.Prepare(*executable, CefString(&settings.cache_path).ToWString())) return 1;
   const bool up = starter.Start(engine, [&] { return engine.Call("Browser.getVersion", {}, {}, kCallTimeoutMs).ok; });
   const bool shown = up && ShowAndCapture(engine, shot, argv[8]);
   engine.ExpectEnd();

@@ -57,7 +57,7 @@ TEST_CHILD_MODE(logged_run) {
   CefCookieManager::GetGlobalManager(new StoreReady(ready));
   CHILD_CHECK(PumpUntil([&] { return ready.load(); }, 60000));
   if (mode == L"engine-ends") {
-    cef_runtime::DevToolsConnection& engine = cef_runtime::RuntimeContext::Get()->Engine();
+    cef_runtime::DevToolsConnection& engine = cef_runtime::RuntimeContext::Get()->Engines().front()->Connection();
     engine.Send("Browser.close", {});
     CHILD_CHECK(engine.WaitClosed(10000));
     return 0;

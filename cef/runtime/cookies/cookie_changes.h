@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/engine/devtools_connection.h"
+
+namespace cef_runtime {
+
+// One cookie that an engine's store gained, changed or lost between two
+// readings: the cookie as it is now, or as it was when it is gone.
+struct CookieChange {
+  std::string key;  // name, domain and path: what makes a cookie itself
+  Json cookie;
+  bool removed = false;
+};
+
+// What changed from `before` to `after` (two of one engine's
+// Storage.getCookies lists), in the order of `after`, then the removals.
+// What the engine reports beyond what setting the cookie again gives (its
+// size, its source port) is not compared.
+std::vector<CookieChange> CookieChangesBetween(const Json& before, const Json& after);
+// The engine's parameters that make `change` in another store: the
+// cookie set again, or expired at once.
+Json CookieParamOfChange(const CookieChange& change);
+
+}  // namespace cef_runtime
