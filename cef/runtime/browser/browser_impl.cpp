@@ -422,6 +422,13 @@ void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefCli
   const CefPoint point = inspect_element_at;
   OnUi([this, info, client, copy, point] {
     if (closed_) return;
+    // Nothing is made that could not show the tools: no browser, no window.
+    RuntimeContext* context = RuntimeContext::Get();
+    if (context && !context->EngineHasDevToolsFrontEnd()) {
+      CEF_LOG(kError) << "ShowDevTools: the engine is a headless shell, which has no developer tools' front end; "
+                         "nothing is opened (the full browser has them: the application's switch engine-kind=browser)";
+      return;
+    }
     if (devTools_) {
       devTools_->BringForward();
       if (point.x || point.y) devTools_->relay_->InspectAt(point);

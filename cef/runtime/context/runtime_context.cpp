@@ -30,15 +30,6 @@ std::string Hyphenated(std::string language) {
   return language;
 }
 
-// The engine calls itself headless in its user agent; pages see the
-// browser's ordinary one, as in the framework.
-std::string OrdinaryUserAgent(std::string agent) {
-  const std::string headless = "HeadlessChrome/";
-  const size_t at = agent.find(headless);
-  if (at != std::string::npos) agent.replace(at, headless.size(), "Chrome/");
-  return agent;
-}
-
 std::string AcceptLanguageOf(const CefSettings& settings) {
   const std::string languages = CefString(&settings.accept_language_list).ToString();
   return Hyphenated(languages.empty() ? CefString(&settings.locale).ToString() : languages);
@@ -118,13 +109,15 @@ bool RuntimeContext::ConfigureEngine() {
     CEF_LOG(kError) << "the engine did not answer (" << version.error << ")";
     return false;
   }
-  if (!AcceptEngineVersion(version.result.value("product", std::string()))) {
+  const std::string product = version.result.value("product", std::string());
+  if (!AcceptEngineVersion(product)) {
     // The same executable would be refused at every further start.
     starter_.Stop(connection_);
     return false;
   }
+  starter_.NoteProduct(product);
   const std::string agent = CefString(&settings_.user_agent).ToString();
-  userAgent_ = agent.empty() ? OrdinaryUserAgent(version.result.value("userAgent", std::string())) : agent;
+  userAgent_ = agent.empty() ? PageUserAgent(version.result.value("userAgent", std::string())) : agent;
   // Every target but the engine's own tabs: pages wait until their
   // browser is set up, workers of no page (shared, service) are let run.
   const Json autoAttach = {{"autoAttach", true},

@@ -62,6 +62,9 @@ class RuntimeContext {
   const std::string& UserAgent() const { return userAgent_; }
   const std::string& AcceptLanguage() const { return acceptLanguage_; }
   const std::string& Locale() const { return locale_; }
+  // Any thread: whether the engine has the developer tools' front end
+  // (the full browser has, the headless shell has not).
+  bool EngineHasDevToolsFrontEnd() const { return HasDevToolsFrontEnd(starter_.Kind()); }
   // TID_UI: no engine is set up yet, or it has ended and a new one is not
   // set up yet.
   bool EngineRestarting() const { return restarting_ || (engineLost_ && !shuttingDown_); }

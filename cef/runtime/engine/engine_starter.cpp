@@ -41,10 +41,29 @@ EngineStarter::EngineStarter(const CefSettings& settings, CefRefPtr<CefApp> app,
 }
 
 bool EngineStarter::Prepare() {
-  const auto executable = LocateEngine(CefString(&settings_.browser_subprocess_path).ToWString());
+  const auto executable = LocateEngine(CefString(&settings_.browser_subprocess_path).ToWString(), PreferredKind());
   if (!executable) return false;
   executable_ = *executable;
+  kind_ = EngineKindOfPath(executable_);
   return PrepareProfileDir(CefString(&settings_.cache_path).ToWString(), &profile_);
+}
+
+EngineKind EngineStarter::PreferredKind() const {
+  if (!extraSwitches_->HasSwitch(kEngineKindSwitch)) return kDefaultEngineKind;
+  const std::string asked = extraSwitches_->GetSwitchValue(kEngineKindSwitch).ToString();
+  const auto kind = ParseEngineKind(asked);
+  if (kind) return *kind;
+  CEF_LOG(kWarning) << "the switch " << kEngineKindSwitch << "=" << asked
+                    << " names no kind of engine (headless-shell, browser); the search prefers the "
+                    << EngineKindName(kDefaultEngineKind);
+  return kDefaultEngineKind;
+}
+
+void EngineStarter::NoteProduct(const std::string& product) {
+  const EngineKind answered = EngineKindOfProduct(product, kind_);
+  if (answered == kind_) return;
+  CEF_LOG(kInfo) << "the engine " << Utf8(executable_) << " is a headless shell (it answers " << product << ")";
+  kind_ = answered;
 }
 
 bool EngineStarter::Start(DevToolsConnection& connection, const std::function<bool()>& ready) {
@@ -90,6 +109,7 @@ bool EngineStarter::Stopped() {
 
 bool EngineStarter::Launch(DevToolsConnection& connection) {
   EngineOptions options;
+  options.kind = kind_;
   options.userDataDir = profile_.enginePath;
   options.locale = CefString(locale_).ToWString();
   options.acceptLanguages = CefString(acceptLanguage_).ToWString();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
 #include "include/cef_app.h"
 #include "runtime/context/profile_dir.h"
+#include "runtime/engine/engine_kind.h"
 #include "runtime/engine/devtools_connection.h"
 #include "runtime/threads/mutex.h"
 
@@ -35,8 +37,15 @@ class EngineStarter {
   // is already up is left for its owner to end; no Start starts one after.
   void Stop(DevToolsConnection& connection);
   const ProfileDir& Profile() const { return profile_; }
+  // Any thread: the kind of the engine found, from its file name and,
+  // once it has answered, from its own word (NoteProduct).
+  EngineKind Kind() const { return kind_; }
+  // The thread that starts the engine: Browser.getVersion's `product`.
+  void NoteProduct(const std::string& product);
 
  private:
+  // The application's engine-kind switch, or the default.
+  EngineKind PreferredKind() const;
   bool Attempt(DevToolsConnection& connection, const std::function<bool()>& ready);
   bool Launch(DevToolsConnection& connection);
   bool Stopped();
@@ -48,6 +57,9 @@ class EngineStarter {
   // What the application added to the engine's command line, asked once.
   CefRefPtr<CefCommandLine> extraSwitches_;
   std::wstring executable_;
+  // Set by Prepare; a headless shell's answer may correct it (NoteProduct)
+  // before any browser is set up on the engine.
+  std::atomic<EngineKind> kind_ = EngineKind::kBrowser;
   ProfileDir profile_;
   // Held while an engine is launched and connected, so that Stop never
   // comes between the two: the engine Stop ends is the last one.

@@ -125,7 +125,8 @@ TEST_F(DevToolsTest, CloseDevToolsAndClosingThePageCloseTheTools) {
 // kills the engine and ends with 0 once the tools have reached the page's
 // new page on the next engine.
 TEST_CHILD_MODE(devtools_engine_replaced) {
-  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr)) {
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp("browser"),
+                     nullptr)) {
     return 2;
   }
   CefRefPtr<TestClient> client = new TestClient();
@@ -153,6 +154,48 @@ TEST(DevToolsEngineTest, TheToolsFollowTheirPageToANewEngine) {
   auto child = testing_support::RunChildMode(testing_support::SelfPath(), L"devtools_engine_replaced", {profile.path()}, 180000);
   ASSERT_TRUE(child.finished);
   EXPECT_EQ(0u, child.exitCode) << child.output;
+}
+
+// On the headless shell, which has no front end: ShowDevTools makes nothing
+// (no browser, no window), says why in the log (args[0]) before it
+// returns, and the page goes on.
+TEST_CHILD_MODE(devtools_on_headless_shell) {
+  CefSettings settings = TestSettings();
+  settings.log_severity = LOGSEVERITY_WARNING;
+  CefString(&settings.log_file) = args.at(0);
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, new TestApp("headless-shell"), nullptr)) {
+    return 2;
+  }
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> page = CreateTestBrowser(client, TestServer::Get().Url("/inspect.html"));
+  if (!page || !WaitForLoadEnd(*client)) return 3;
+  CefWindowInfo info;
+  info.SetAsPopup(nullptr, "DevTools");
+  page->GetHost()->ShowDevTools(info, client.get(), CefBrowserSettings(), CefPoint(100, 100));
+  PumpFor(1000);
+  if (client->browsers.size() != 1 || client->Count("AfterCreated") != 1) return 4;
+  if (FindWindowW(nullptr, L"DevTools")) return 5;
+  page->GetMainFrame()->ExecuteJavaScript("document.title = 'still here'", "", 0);
+  if (!PumpUntil([&] { return client->title == "still here"; }, 10000)) return 6;
+  CloseTestBrowser(client, page);
+  if (!PumpUntil([&] { return client->Count("BeforeClose") == 1; }, 10000)) return 7;
+  page = nullptr;
+  CefShutdown();
+  return 0;
+}
+
+TEST(DevToolsEngineTest, TheHeadlessShellOpensNoToolsAndSaysWhy) {
+  testing_support::TempDir dir;
+  const std::wstring log = dir / L"shell.log";
+  auto child = testing_support::RunChildMode(testing_support::SelfPath(), L"devtools_on_headless_shell", {log}, 120000);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(0u, child.exitCode) << child.output;
+  const auto bytes = testing_support::ReadFileBytes(log);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(std::string::npos, text.find(":ERROR:cef/runtime/browser/browser_impl.cpp(")) << text;
+  EXPECT_NE(std::string::npos, text.find(")] ShowDevTools: the engine is a headless shell, which has no developer "
+                                         "tools' front end; nothing is opened"))
+      << text;
 }
 
 }  // namespace

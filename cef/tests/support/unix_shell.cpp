@@ -44,6 +44,18 @@ int EngineProcess(const std::wstring& windowsProfile) {
   return pid ? atoi(pid->c_str()) : 0;
 }
 
+namespace {
+
+// A shell line that sets `pids` to `root` and its descendants, by their
+// parents' ids.
+std::string DescendantsOf(int root) {
+  return "pids=$(cat /proc/[0-9]*/stat 2>/dev/null | awk -v root=" + std::to_string(root) +
+         " '{ parent[$1] = $4 } END { for (p in parent) { q = p; while (q > 1 && q != root) q = parent[q];"
+         " if (q == root) print p } }');";
+}
+
+}  // namespace
+
 int WaitForEngineProcess(const std::wstring& windowsProfile, DWORD timeoutMs) {
   for (const ULONGLONG deadline = GetTickCount64() + timeoutMs;; Sleep(50)) {
     if (const int pid = EngineProcess(windowsProfile)) return pid;
@@ -55,10 +67,7 @@ std::optional<std::vector<int>> ListeningPortsOfEngine(const std::wstring& windo
   const int root = EngineProcess(windowsProfile);
   if (root == 0) return std::nullopt;
   const auto ports = RunUnixShell(
-      // The engine and its descendants, by their parents' ids.
-      "pids=$(cat /proc/[0-9]*/stat 2>/dev/null | awk -v root=" + std::to_string(root) +
-      " '{ parent[$1] = $4 } END { for (p in parent) { q = p; while (q > 1 && q != root) q = parent[q];"
-      " if (q == root) print p } }');"
+      DescendantsOf(root) +
       // Their sockets, and the listening ones of the machine's table.
       " own=$(mktemp); for p in $pids; do ls -l /proc/$p/fd 2>/dev/null; done |"
       " sed -n 's/.*socket:\\[\\([0-9]*\\)\\].*/\\1/p' > \"$own\";"
@@ -81,14 +90,17 @@ bool SignalEngine(const std::wstring& windowsProfile, const char* signal) {
 }
 
 int SignalRenderers(const std::wstring& windowsProfile, const char* signal) {
-  const std::string profile = cef_runtime::ShellQuote(UnixPath(windowsProfile));
-  // A renderer writes its whole command line as one line, its switches
-  // apart by blanks.
+  // The renderers among the engine's descendants: the headless shell does
+  // not hand them the profile's switch, as the full browser does. A
+  // renderer writes its whole command line as one line, its switches apart
+  // by blanks.
+  const int root = EngineProcess(windowsProfile);
+  if (root == 0) return 0;
   const auto sent = RunUnixShell(
-      "n=0; for d in /proc/[0-9]*; do c=\"$(tr '\\000' ' ' 2>/dev/null < \"$d/cmdline\") \" || continue;"
+      DescendantsOf(root) +
+      " n=0; for p in $pids; do c=\"$(tr '\\000' ' ' 2>/dev/null < /proc/$p/cmdline) \" || continue;"
       " case \"$c\" in *' --type=renderer '*) ;; *) continue ;; esac;"
-      " case \"$c\" in *' --user-data-dir='" + profile + "' '*) ;; *) continue ;; esac;"
-      " kill -" + std::string(signal) + " \"${d#/proc/}\" && n=$((n + 1)); done; echo $n");
+      " kill -" + std::string(signal) + " $p && n=$((n + 1)); done; echo $n");
   return sent ? atoi(sent->c_str()) : 0;
 }
 
