@@ -62,8 +62,10 @@ class RuntimeContext {
   const std::string& UserAgent() const { return userAgent_; }
   const std::string& AcceptLanguage() const { return acceptLanguage_; }
   const std::string& Locale() const { return locale_; }
-  // Any thread: whether the engine has the developer tools' front end
-  // (the full browser has, the headless shell has not).
+  // Any thread: the kind of engine that runs, and whether it has the
+  // developer tools' front end (the full browser has, the headless shell
+  // has not).
+  EngineKind KindOfEngine() const { return starter_.Kind(); }
   bool EngineHasDevToolsFrontEnd() const { return HasDevToolsFrontEnd(starter_.Kind()); }
   // TID_UI: no engine is set up yet, or it has ended and a new one is not
   // set up yet.
