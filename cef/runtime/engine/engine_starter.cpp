@@ -119,7 +119,10 @@ bool EngineStarter::Launch(DevToolsConnection& connection) {
   options.logging = !logFile.empty();
   options.logLevel = EngineLogLevel(settings_.log_severity);
   options.extra = extraSwitches_;
-  EngineLaunch launch{executable_, EngineSwitches(options), profile_.temporary ? profile_.windowsPath : L"", logFile};
+  // The headless shell has no lock of its own on its profile.
+  const std::wstring lock = kind_ == EngineKind::kHeadlessShell ? profile_.windowsPath + L"\\SingletonLock" : L"";
+  EngineLaunch launch{executable_, EngineSwitches(options), profile_.temporary ? profile_.windowsPath : L"", logFile,
+                      lock};
   CEF_LOG(kInfo) << "starting the engine " << Utf8(executable_) << " on " << Utf8(profile_.windowsPath);
   const auto engine = RunningUnderWine() ? LaunchEngineUnderWine(launch) : LaunchEngineOnWindows(launch);
   if (!engine) return false;

@@ -4,7 +4,7 @@
 // engine first answers. The start-up benchmark measures the layer's start
 // against it.
 //
-//   cef_bare_engine_client.exe <cache folder> <language> <event name>
+//   cef_bare_engine_client.exe <cache folder> <language> <event name> [engine kind]
 //
 // Sets the named event once the engine has answered Browser.getVersion,
 // then ends the engine and exits: 0 when it answered, 1 otherwise.
@@ -27,13 +27,14 @@ constexpr DWORD kEndTimeoutMs = 10000;
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 5) return 2;
   const CefSettings settings = HostLikeSettings(argv[1], argv[2]);
   HANDLE answered = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
   if (!answered) return 2;
 
   const std::string language = Hyphenated(argv[2]);
-  cef_runtime::EngineStarter starter(settings, nullptr, language, language);
+  CefRefPtr<CefApp> app = new HostLikeApp(argc == 5 ? CefString(argv[4]).ToString() : std::string());
+  cef_runtime::EngineStarter starter(settings, app, language, language);
   cef_runtime::DevToolsConnection engine([](const std::string&, const std::string&, cef_runtime::Json&) {},
                                          [](bool) {});
   if (!starter.Prepare()) return 1;
