@@ -48,33 +48,7 @@ double OwnCpuMs() {
   return ms(kernel) + ms(user);
 }
 
-// The engine's process tree: its browser process and every descendant.
-// Prints "<processes> <PSS kB> <CPU ticks>" (100 ticks a second).
-struct Tree {
-  int processes = 0;
-  double pssMb = 0;
-  double cpuMs = 0;
-};
-
-Tree EngineTree(const std::wstring& profile) {
-  const int root = testing_support::EngineProcess(profile);
-  if (root == 0) return {};
-  const auto text = testing_support::RunUnixShell(
-      "pids=$(cat /proc/[0-9]*/stat 2>/dev/null | awk -v root=" + std::to_string(root) +
-      " '{ parent[$1] = $4 } END { for (p in parent) { q = p; while (q > 1 && q != root) q = parent[q];"
-      " if (q == root) print p } }');"
-      " n=0; pss=0; ticks=0; for p in $pids; do"
-      " k=$(awk '/^Pss:/ { print $2 }' /proc/$p/smaps_rollup 2>/dev/null); [ -n \"$k\" ] || continue;"
-      " t=$(sed 's/.*) //' /proc/$p/stat | awk '{ print $12 + $13 }');"
-      " n=$((n + 1)); pss=$((pss + k)); ticks=$((ticks + t)); done; echo $n $pss $ticks");
-  Tree tree;
-  long long pss = 0, ticks = 0;
-  if (text && sscanf(text->c_str(), "%d %lld %lld", &tree.processes, &pss, &ticks) == 3) {
-    tree.pssMb = pss / 1024.0;
-    tree.cpuMs = ticks * 10.0;
-  }
-  return tree;
-}
+using testing_support::EngineTree;
 
 class KindApp : public CefApp {
  public:
@@ -156,14 +130,14 @@ struct Run {
 Run Measure(std::vector<CefRefPtr<BenchClient>>& clients, const std::wstring& profile) {
   testing_support::PumpFor(kWarmUpMs);
   for (auto& client : clients) client->measuring = true;
-  const Tree before = EngineTree(profile);
+  const auto before = EngineTree(profile);
   const double ownBefore = OwnCpuMs();
   const ULONGLONG start = GetTickCount64();
   testing_support::PumpFor(kMeasureMs);
   for (auto& client : clients) client->measuring = false;
   const double seconds = (GetTickCount64() - start) / 1000.0;
   const double own = OwnCpuMs() - ownBefore;
-  const Tree after = EngineTree(profile);
+  const auto after = EngineTree(profile);
   Run run;
   std::vector<int> ages;
   int rafCount = 0;
@@ -196,7 +170,7 @@ int RunKind(const std::string& kind, int round) {
   for (int pages : {1, 4}) {
     auto clients = Open("bench-light.html", pages, 800, 600);
     testing_support::PumpFor(kSettleMs);
-    const Tree tree = EngineTree(profile.path());
+    const auto tree = EngineTree(profile.path());
     std::printf("memory %s %d pages: %d processes, PSS %.0f MB\n", tag.c_str(), pages, tree.processes, tree.pssMb);
     Close(clients);
   }

@@ -1,6 +1,7 @@
 #include "support/unix_shell.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -87,6 +88,26 @@ bool SignalEngine(const std::wstring& windowsProfile, const char* signal) {
   if (pid == 0) return false;
   const auto sent = RunUnixShell("kill -" + std::string(signal) + " " + std::to_string(pid) + " && echo sent");
   return sent && sent->starts_with("sent");
+}
+
+EngineTreeUsage EngineTree(const std::wstring& windowsProfile) {
+  const int root = EngineProcess(windowsProfile);
+  if (root == 0) return {};
+  // Fields 14 and 15 of a process's stat, user and system ticks (100 a
+  // second), are the 12th and 13th after its parenthesised name.
+  const auto text = RunUnixShell(
+      DescendantsOf(root) +
+      " n=0; pss=0; ticks=0; for p in $pids; do"
+      " k=$(awk '/^Pss:/ { print $2 }' /proc/$p/smaps_rollup 2>/dev/null); [ -n \"$k\" ] || continue;"
+      " t=$(sed 's/.*) //' /proc/$p/stat | awk '{ print $12 + $13 }');"
+      " n=$((n + 1)); pss=$((pss + k)); ticks=$((ticks + t)); done; echo $n $pss $ticks");
+  EngineTreeUsage usage;
+  long long pssKb = 0, ticks = 0;
+  if (text && sscanf(text->c_str(), "%d %lld %lld", &usage.processes, &pssKb, &ticks) == 3) {
+    usage.pssMb = pssKb / 1024.0;
+    usage.cpuMs = ticks * 10.0;
+  }
+  return usage;
 }
 
 int SignalRenderers(const std::wstring& windowsProfile, const char* signal) {
