@@ -92,7 +92,7 @@ void BrowserImpl::Send(const std::string& method, Json params, ReplyHandler onRe
   if (context) {
     context->Engine().Send(method, std::move(params), SessionId(), std::move(onReply));
   } else if (onReply) {
-    onReply(DevToolsReply{false, {}, "no engine"});
+    onReply(DevToolsReply{false, Json::object(), "no engine"});
   }
 }
 

@@ -156,6 +156,27 @@ TEST(DevToolsEngineTest, TheToolsFollowTheirPageToANewEngine) {
   EXPECT_EQ(0u, child.exitCode) << child.output;
 }
 
+// A top-level window of this process with that name (other tests of the
+// session may show tools of their own).
+bool OwnWindowNamed(const wchar_t* name) {
+  struct Search {
+    const wchar_t* name;
+    bool found = false;
+  } search{name};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(param);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t text[64] = {};
+        GetWindowTextW(window, text, 64);
+        if (process == GetCurrentProcessId() && wcscmp(text, search->name) == 0) search->found = true;
+        return !search->found;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // On the headless shell, which has no front end: ShowDevTools makes nothing
 // (no browser, no window), says why in the log (args[0]) before it
 // returns, and the page goes on.
@@ -174,7 +195,7 @@ TEST_CHILD_MODE(devtools_on_headless_shell) {
   page->GetHost()->ShowDevTools(info, client.get(), CefBrowserSettings(), CefPoint(100, 100));
   PumpFor(1000);
   if (client->browsers.size() != 1 || client->Count("AfterCreated") != 1) return 4;
-  if (FindWindowW(nullptr, L"DevTools")) return 5;
+  if (OwnWindowNamed(L"DevTools")) return 5;
   page->GetMainFrame()->ExecuteJavaScript("document.title = 'still here'", "", 0);
   if (!PumpUntil([&] { return client->title == "still here"; }, 10000)) return 6;
   CloseTestBrowser(client, page);
@@ -185,6 +206,9 @@ TEST_CHILD_MODE(devtools_on_headless_shell) {
 }
 
 TEST(DevToolsEngineTest, TheHeadlessShellOpensNoToolsAndSaysWhy) {
+  if (GetEnvironmentVariableW(L"BROWSER_HOST_ENGINE", nullptr, 0) > 0) {
+    GTEST_SKIP() << "BROWSER_HOST_ENGINE names the engine; this test needs the headless shell";
+  }
   testing_support::TempDir dir;
   const std::wstring log = dir / L"shell.log";
   auto child = testing_support::RunChildMode(testing_support::SelfPath(), L"devtools_on_headless_shell", {log}, 120000);
