@@ -14,6 +14,11 @@ CefRefPtr<CBrowserApp> BrowserApp() { return g_browserApp; }
 
 CBrowserApp::CBrowserApp() : jsHandler(new CJSCallHandler) {}
 
+// The engine layer's own switch: which kind of engine its search prefers.
+void CBrowserApp::OnBeforeCommandLineProcessing(const CefString&, CefRefPtr<CefCommandLine> command_line) {
+  if (!engineKind.empty()) command_line->AppendSwitchWithValue("engine-kind", engineKind);
+}
+
 // The page can overwrite, enumerate and delete all three properties; the
 // results of the writes are not looked at.
 void CBrowserApp::OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefV8Context> context) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "bridge/js_call_handler.h"
 #include "include/cef_app.h"
 #include "include/cef_browser_process_handler.h"
@@ -13,7 +15,13 @@ class CBrowserApp : public CefApp, public CefBrowserProcessHandler, public CefRe
  public:
   CBrowserApp();
 
+  // Main thread, before CefInitialize: the kind of engine BrowserHost.ini
+  // asks for ("headless-shell", "browser"); empty: the engine layer's
+  // default.
+  void SetEngineKind(const std::wstring& kind) { engineKind = kind; }
+
   // CefApp methods:
+  void OnBeforeCommandLineProcessing(const CefString& process_type, CefRefPtr<CefCommandLine> command_line) override;
   CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() override { return this; }
   CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
 
@@ -27,6 +35,8 @@ class CBrowserApp : public CefApp, public CefBrowserProcessHandler, public CefRe
   // Behind every bridge function of every context; made by the
   // constructor, released by the destructor.
   CefRefPtr<CJSCallHandler> jsHandler;
+  // Set before CefInitialize, read while it runs (main thread).
+  std::wstring engineKind;
 
   IMPLEMENT_REFCOUNTING(CBrowserApp);
 };

@@ -92,9 +92,10 @@ int32_t CBrowserMgrImpl::Run(HINSTANCE instance) {
   settings.windowless_rendering_enabled = 1;
   // The engine an installer put beside the host, when BrowserHost.ini
   // names it: the layer's field for the executable its browser processes
-  // run in.
-  CefString(&settings.browser_subprocess_path) =
-      EnginePathSetting(utils::PathBesideExecutable(L"BrowserHost.ini"));
+  // run in; and the kind of engine it asks for, a switch of the layer's.
+  const std::wstring ini = utils::PathBesideExecutable(L"BrowserHost.ini");
+  CefString(&settings.browser_subprocess_path) = EnginePathSetting(ini);
+  BrowserApp()->SetEngineKind(EngineKindSetting(ini));
   TakeEngineLog(settings);
   // Without its engine the host could show nothing: it ends before the
   // parent hears from it (engine.log says why when the log is on).

@@ -8,7 +8,9 @@
 //     engine's own start plus 50 ms,
 //   - from CreateProcess of the host to the first NTF_FRAME_PAINTED of a
 //     browser created and loaded right after the hello, beside the bare
-//     engine's start, so that the whole start is seen too.
+//     engine's start, so that the whole start is seen too,
+// for each kind of engine (BrowserHost.ini's [Engine] Kind): the headless
+// shell and the full browser, their order alternating from round to round.
 // Medians over the rounds; every round is printed.
 //
 //   startup_bench.exe [rounds]
@@ -54,8 +56,8 @@ struct HostStart {
 
 // The host on a fresh install: its hello, then a browser made and loaded at
 // once, to its first painted frame.
-HostStart StartHost(const std::string& page) {
-  HostInstall install("", "");
+HostStart StartHost(const std::string& page, const std::string& kind) {
+  HostInstall install("[Engine]\r\nKind=" + kind + "\r\n", "");
   TestParent parent;
   HostStart figures;
   const double start = NowMs();
@@ -74,7 +76,7 @@ HostStart StartHost(const std::string& page) {
 }
 
 // The bare client on a fresh profile, to the engine's first answer.
-double StartBareEngine(const std::wstring& client, int round) {
+double StartBareEngine(const std::wstring& client, int round, const std::string& kind) {
   testing_support::TempDir profile;
   const std::wstring eventName =
       L"Local\\startup_bench_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(round);
@@ -82,13 +84,55 @@ double StartBareEngine(const std::wstring& client, int round) {
   ChildProcess process;
   const double start = NowMs();
   double figure = -1;
-  if (process.Start(client, {profile / L"cache", kLanguage, eventName}) &&
+  if (process.Start(client, {profile / L"cache", kLanguage, eventName, std::wstring(kind.begin(), kind.end())}) &&
       WaitForSingleObject(answered, kStartTimeoutMs) == WAIT_OBJECT_0) {
     figure = NowMs() - start;
   }
   process.WaitForExit(30000);
   CloseHandle(answered);
   return figure;
+}
+
+// The figures of one kind over the rounds.
+struct KindFigures {
+  std::vector<double> hellos, engines, differences, paints;
+};
+
+// One round of one kind: the bare engine and the host, which goes first
+// alternating. False when either did not start.
+bool RunRound(const std::wstring& client, const std::string& page, const std::string& kind, int round,
+              KindFigures& figures) {
+  double engine = -1;
+  HostStart host;
+  if (round % 2 == 0) {
+    engine = StartBareEngine(client, round, kind);
+    host = StartHost(page, kind);
+  } else {
+    host = StartHost(page, kind);
+    engine = StartBareEngine(client, round, kind);
+  }
+  printf("%5d   %-14s   %19.0f   %14.0f   %14.0f   %23.0f\n", round + 1, kind.c_str(), engine, host.hello,
+         host.hello - engine, host.painted);
+  if (engine < 0 || host.hello < 0) {
+    fprintf(stderr, "round %d: the %s did not start\n", round + 1, engine < 0 ? "bare engine" : "host");
+    return false;
+  }
+  figures.engines.push_back(engine);
+  figures.hellos.push_back(host.hello);
+  figures.differences.push_back(host.hello - engine);
+  if (host.painted >= 0) figures.paints.push_back(host.painted);
+  return true;
+}
+
+void PrintMedians(const std::string& kind, const KindFigures& f, int rounds) {
+  printf("%s: medians over %d rounds\n", kind.c_str(), rounds);
+  printf("  bare engine, first answer, ms            %7.0f\n", Median(f.engines));
+  printf("  host, NTF_HELLO, ms                      %7.0f\n", Median(f.hellos));
+  printf("  NTF_HELLO - engine's answer, ms          %7.0f   (target: at most +50)\n", Median(f.differences));
+  printf("  NTF_HELLO / engine's answer              %7.2f\n", Median(f.hellos) / Median(f.engines));
+  printf("  host, first NTF_FRAME_PAINTED, ms        %7.0f   (%zu of %d rounds painted)\n", Median(f.paints),
+         f.paints.size(), rounds);
+  printf("  first NTF_FRAME_PAINTED - engine, ms     %7.0f\n", Median(f.paints) - Median(f.engines));
 }
 
 }  // namespace
@@ -98,38 +142,17 @@ int main(int argc, char** argv) {
   const std::wstring self = testing_support::SelfPath();
   const std::wstring client = self.substr(0, self.rfind(L'\\') + 1) + L"cef_bare_engine_client.exe";
   const std::string page = testing_support::TestServer::Get().Url("/colors.html");
-  std::vector<double> hellos, engines, differences, paints;
-  printf("round   bare engine answers   host NTF_HELLO   hello - engine   first NTF_FRAME_PAINTED (ms)\n");
+  const std::string kinds[] = {"headless-shell", "browser"};
+  KindFigures figures[2];
+  printf("round   kind             bare engine answers   host NTF_HELLO   hello - engine   first NTF_FRAME_PAINTED (ms)\n");
   for (int round = 0; round < rounds; ++round) {
-    // Alternating which goes first, so that neither always meets a machine
-    // warmed by the other.
-    double engine = -1;
-    HostStart host;
-    if (round % 2 == 0) {
-      engine = StartBareEngine(client, round);
-      host = StartHost(page);
-    } else {
-      host = StartHost(page);
-      engine = StartBareEngine(client, round);
+    // The kinds take turns at going first, as the host and the bare
+    // engine do within a kind.
+    for (int k = 0; k < 2; ++k) {
+      const int kind = (k + round) % 2;
+      if (!RunRound(client, page, kinds[kind], round, figures[kind])) return 1;
     }
-    printf("%5d   %19.0f   %14.0f   %14.0f   %23.0f\n", round + 1, engine, host.hello, host.hello - engine,
-           host.painted);
-    if (engine < 0 || host.hello < 0) {
-      fprintf(stderr, "round %d: the %s did not start\n", round + 1, engine < 0 ? "bare engine" : "host");
-      return 1;
-    }
-    engines.push_back(engine);
-    hellos.push_back(host.hello);
-    differences.push_back(host.hello - engine);
-    if (host.painted >= 0) paints.push_back(host.painted);
   }
-  printf("medians over %d rounds\n", rounds);
-  printf("  bare engine, first answer, ms            %7.0f\n", Median(engines));
-  printf("  host, NTF_HELLO, ms                      %7.0f\n", Median(hellos));
-  printf("  NTF_HELLO - engine's answer, ms          %7.0f   (target: at most +50)\n", Median(differences));
-  printf("  NTF_HELLO / engine's answer              %7.2f\n", Median(hellos) / Median(engines));
-  printf("  host, first NTF_FRAME_PAINTED, ms        %7.0f   (%zu of %d rounds painted)\n", Median(paints),
-         paints.size(), rounds);
-  printf("  first NTF_FRAME_PAINTED - engine, ms     %7.0f\n", Median(paints) - Median(engines));
+  for (int kind = 0; kind < 2; ++kind) PrintMedians(kinds[kind], figures[kind], rounds);
   return 0;
 }

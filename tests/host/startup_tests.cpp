@@ -247,7 +247,8 @@ TEST(HostStart, DeveloperToolsOpenWithEveryBrowserOnlyForShowDevToolOne) {
     bool opens;
   } cases[] = {{L"1", true}, {L"2", false}, {L"yes", false}, {L"", false}};
   for (const auto& c : cases) {
-    HostInstall install;
+    // The full browser: the headless shell has no developer tools.
+    HostInstall install("[Engine]\r\nKind=browser\r\n");
     HostSession host(install, {std::wstring(L"--ShowDevTool=") + c.value});
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.CreateBrowser(4, 0, 0, 100, 100));

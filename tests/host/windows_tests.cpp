@@ -103,22 +103,51 @@ TEST_F(Windowed, ClosingTheBrowserDestroysItsWindow) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(window); }, kWaitMs));
 }
 
-TEST_F(Windowed, F12OpensTheDeveloperToolsOwnedByTheBrowsersWindow) {
-  ASSERT_TRUE(host_->CreateBrowser(74, 0, 0, 400, 300));
-  ASSERT_TRUE(host_->Load(74, TestServer::Get().Url("/inspect.html")));
-  const size_t before = host_->DevToolsWindows().size();
-  host_->Input(74, WM_KEYDOWN, VK_F12, 0x00580001);
-  EXPECT_TRUE(WaitUntil([&] { return host_->DevToolsWindows().size() == before + 1; }, kWaitMs));
+// The developer tools need the full browser: only it has their front end.
+constexpr char kFullBrowserIni[] = "[Engine]\r\nKind=browser\r\n";
+
+TEST(DevTools, F12OpensTheDeveloperToolsOwnedByTheParentsWindow) {
+  HostInstall install(kFullBrowserIni);
+  HostSession host(install);
+  ASSERT_TRUE(host.Started());
+  host.Parent().Show();
+  ASSERT_TRUE(host.CreateBrowser(74, 0, 0, 400, 300));
+  ASSERT_TRUE(host.Load(74, TestServer::Get().Url("/inspect.html")));
+  host.Input(74, WM_KEYDOWN, VK_F12, 0x00580001);
+  EXPECT_TRUE(WaitUntil([&] { return host.DevToolsWindows().size() == 1; }, kWaitMs));
   // They report under the browser's id, as the tab's client does.
-  EXPECT_TRUE(host_->WaitForTitle(74, "DevTools - " + TestServer::Get().Url("/inspect.html").substr(7), 30000));
-  host_->Parent().Send(cmd::CloseBrowser(74));
-  EXPECT_TRUE(WaitUntil([&] { return host_->DevToolsWindows().size() == before; }, kWaitMs));
+  EXPECT_TRUE(host.WaitForTitle(74, "DevTools - " + TestServer::Get().Url("/inspect.html").substr(7), 30000));
+  host.Parent().Send(cmd::CloseBrowser(74));
+  EXPECT_TRUE(WaitUntil([&] { return host.DevToolsWindows().empty(); }, kWaitMs));
+}
+
+// With the headless shell (the default engine) neither the switch nor F12
+// opens anything: engine.log says why, and the browser goes on.
+TEST(DevTools, WithTheHeadlessShellNothingOpensAndTheEngineLogSaysWhy) {
+  HostInstall install("[Engine]\r\nKind=headless-shell\r\n");
+  HostSession host(install, {L"--ShowDevTool=1"});
+  ASSERT_TRUE(host.Started());
+  host.Parent().Show();
+  ASSERT_TRUE(host.CreateBrowser(76, 0, 0, 400, 300));
+  ASSERT_TRUE(host.Load(76, TestServer::Get().Url("/inspect.html")));
+  host.Input(76, WM_KEYDOWN, VK_F12, 0x00580001);
+  const std::string line = "] ShowDevTools: the engine is a headless shell, which has no developer tools' front end";
+  const auto times = [&] {
+    const std::string log = install.EngineLogText();
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return times() == 2; }, kWaitMs)) << install.EngineLogText();
+  EXPECT_TRUE(host.DevToolsWindows().empty());
+  host.Parent().Send(cmd::LoadUrl(76, TestServer::Get().Url("/titles.html")));
+  EXPECT_TRUE(host.WaitForTitle(76, "first title"));
 }
 
 // --ShowDevTool=1: every browser opens its tools, the front end lists the
 // page's elements, and no TCP port is opened for them at any moment.
 TEST(DevTools, TheSwitchOpensTheFrontEndOnThePageWithoutAnyPort) {
-  HostInstall install;
+  HostInstall install(kFullBrowserIni);
   HostSession host(install, {L"--ShowDevTool=1"});
   ASSERT_TRUE(host.Started());
   host.Parent().Show();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,13 @@ RECT ViewOf(HWND window, int index = 0, int count = 1) {
 
 class LiveParent : public ::testing::Test {
  protected:
+  // BrowserHost.ini's keys for the host of the test.
+  virtual std::string HostIni() const { return ""; }
+
   void SetUp() override {
+    m_install.emplace(HostIni());
     const std::string url = TestServer::Get().Url("/live-parent.html");
-    ASSERT_TRUE(m_sample.Start(BuiltSample(), {L"--host=" + m_install.Exe(), L"--size=600x400", Wide(url)}));
+    ASSERT_TRUE(m_sample.Start(BuiltSample(), {L"--host=" + m_install->Exe(), L"--size=600x400", Wide(url)}));
     WindowSearch search{m_sample.Id(), nullptr};
     ASSERT_TRUE(WaitUntil([&] { return !EnumWindows(FindSampleWindow, reinterpret_cast<LPARAM>(&search)); }, kLongWait))
         << "the sample's window never showed";
@@ -152,7 +157,7 @@ class LiveParent : public ::testing::Test {
     PostMessageW(window, WM_KEYUP, key, scan | 1 | 0xC0000000);
   }
 
-  HostInstall m_install;
+  std::optional<HostInstall> m_install;  // made by SetUp, with HostIni()
   test_parent::ChildProcess m_sample;
   HWND m_window = nullptr;
 };
@@ -274,9 +279,16 @@ TEST_F(LiveParent, QuickResizesLeaveNothingBehind) {
   EXPECT_EQ(0u, differing) << "of " << after.size() << " pixels";
 }
 
+// The sample on a host with the full browser, the engine that has the
+// developer tools.
+class LiveParentWithTools : public LiveParent {
+ protected:
+  std::string HostIni() const override { return "[Engine]\r\nKind=browser\r\n"; }
+};
+
 // The developer tools' browser reports its title under the page's id: the
 // caption keeps the page's, during the tools and after.
-TEST_F(LiveParent, TheCaptionKeepsThePagesTitleWhileTheDeveloperToolsAreOpen) {
+TEST_F(LiveParentWithTools, TheCaptionKeepsThePagesTitleWhileTheDeveloperToolsAreOpen) {
   ASSERT_TRUE(WaitForCaption("clicks 0")) << Caption(m_window);
   Click(500, 300);
   Key(m_window, VK_F12);
@@ -320,12 +332,12 @@ TEST(ParentSnapshot, ThePngShowsThePageOverWhite) {
 TEST_F(LiveParent, ClosingTheWindowQuitsTheHost) {
   ASSERT_TRUE(WaitForCaption("clicks 0")) << Caption(m_window);
   // The host runs from the install's folder.
-  ASSERT_EQ(ProcessesOf(m_install.Exe()), 1);
+  ASSERT_EQ(ProcessesOf(m_install->Exe()), 1);
 
   // The sample ends after the host: 0 when the host ended after CMD_QUIT.
   PostMessageW(m_window, WM_CLOSE, 0, 0);
   EXPECT_EQ(m_sample.WaitForExit(kLongWait), 0u);
-  EXPECT_EQ(ProcessesOf(m_install.Exe()), 0);
+  EXPECT_EQ(ProcessesOf(m_install->Exe()), 0);
 }
 
 }  // namespace

@@ -26,14 +26,18 @@ TEST(HostIni, TheShippedFileHoldsTheDefaultsAndNamesNoEngine) {
   EXPECT_EQ(L"http://account.localhost/", account.siteUrl);
   EXPECT_EQ(L"account.localhost", account.cookieDomain);
   EXPECT_EQ(L"", EnginePathSetting(ShippedIni()));
+  EXPECT_EQ(L"", EngineKindSetting(ShippedIni()));
 }
 
-TEST(HostIni, TheEnginesPathIsReadAsWritten) {
+TEST(HostIni, TheEnginesPathAndKindAreReadAsWritten) {
   testing_support::TempDir dir;
   const std::wstring ini = dir / L"BrowserHost.ini";
-  testing_support::WriteTextFile(ini, "; shipped\r\n[Engine]\r\n; the game's own\r\nPath=engine\\chrome.exe\r\n");
+  testing_support::WriteTextFile(ini, "; shipped\r\n[Engine]\r\n; the game's own\r\nPath=engine\\chrome.exe\r\n"
+                                      "Kind=browser\r\n");
   EXPECT_EQ(L"engine\\chrome.exe", EnginePathSetting(ini));
+  EXPECT_EQ(L"browser", EngineKindSetting(ini));
   EXPECT_EQ(L"", EnginePathSetting(dir / L"missing.ini"));
+  EXPECT_EQ(L"", EngineKindSetting(dir / L"missing.ini"));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ void BrowserImpl::Send(const std::string& method, Json params, ReplyHandler onRe
   if (RuntimeContext::Get()) {
     Engine().Connection().Send(method, std::move(params), SessionId(), std::move(onReply));
   } else if (onReply) {
-    onReply(DevToolsReply{false, {}, "no engine"});
+    onReply(DevToolsReply{false, Json::object(), "no engine"});
   }
 }
 
@@ -425,6 +425,12 @@ void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefCli
   const CefPoint point = inspect_element_at;
   OnUi([this, info, client, copy, point] {
     if (closed_) return;
+    // Nothing is made that could not show the tools: no browser, no window.
+    if (!HasDevToolsFrontEnd(Engine().Kind())) {
+      CEF_LOG(kError) << "ShowDevTools: the engine is a headless shell, which has no developer tools' front end; "
+                         "nothing is opened (the full browser has them: the application's switch engine-kind=browser)";
+      return;
+    }
     if (devTools_) {
       devTools_->BringForward();
       if (point.x || point.y) devTools_->relay_->InspectAt(point);

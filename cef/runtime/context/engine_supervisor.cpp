@@ -80,11 +80,13 @@ bool EngineSupervisor::Configure() {
     CEF_LOG(kError) << "the engine did not answer (" << version.error << ")";
     return false;
   }
-  if (!AcceptEngineVersion(version.result.value("product", std::string()))) {
+  const std::string product = version.result.value("product", std::string());
+  if (!AcceptEngineVersion(product)) {
     // The same executable would be refused at every further start.
     starter_.Stop(connection_);
     return false;
   }
+  starter_.NoteProduct(product);
   context_.OnEngineUserAgent(version.result.value("userAgent", std::string()));
   // Every target but the engine's own tabs: pages wait until their
   // browser is set up, workers of no page (shared, service) are let run.

@@ -47,6 +47,9 @@ class EngineSupervisor {
   void End();
 
   int Number() const { return number_; }
+  // Any thread: the kind of engine this is (the headless shell has no
+  // developer tools' front end).
+  EngineKind Kind() const { return starter_.Kind(); }
   DevToolsConnection& Connection() { return connection_; }
   EventRouter& Router() { return router_; }
   TargetWatcher& Targets() { return targets_; }

@@ -19,15 +19,6 @@ std::string Hyphenated(std::string language) {
   return language;
 }
 
-// The engine calls itself headless in its user agent; pages see the
-// browser's ordinary one, as in the framework.
-std::string OrdinaryUserAgent(std::string agent) {
-  const std::string headless = "HeadlessChrome/";
-  const size_t at = agent.find(headless);
-  if (at != std::string::npos) agent.replace(at, headless.size(), "Chrome/");
-  return agent;
-}
-
 std::string AcceptLanguageOf(const CefSettings& settings) {
   const std::string languages = CefString(&settings.accept_language_list).ToString();
   return Hyphenated(languages.empty() ? CefString(&settings.locale).ToString() : languages);
@@ -64,7 +55,8 @@ std::unique_ptr<RuntimeContext> RuntimeContext::Start(const CefSettings& setting
   SetThreadRunner(TID_IO, &context->io_);
   SetThreadRunner(TID_RENDERER, &context->renderer_);
   g_context = context.get();
-  const auto executable = LocateEngine(CefString(&settings.browser_subprocess_path).ToWString());
+  const auto executable = LocateEngine(CefString(&settings.browser_subprocess_path).ToWString(),
+                                       EngineStarter::PreferredKind(context->switches_));
   if (!executable) return nullptr;
   context->executable_ = *executable;
   if (!context->AddEngine()) return nullptr;
@@ -100,6 +92,11 @@ EngineSupervisor* RuntimeContext::AddEngine() {
   return added;
 }
 
+EngineKind RuntimeContext::KindOfEngine() {
+  std::lock_guard<Mutex> hold(enginesLock_);
+  return engines_.front()->Kind();
+}
+
 std::vector<EngineSupervisor*> RuntimeContext::Engines() {
   std::lock_guard<Mutex> hold(enginesLock_);
   std::vector<EngineSupervisor*> engines;
@@ -132,7 +129,7 @@ EngineSupervisor* RuntimeContext::EngineFor(const std::string& url) {
 }
 
 void RuntimeContext::OnEngineUserAgent(const std::string& engineAgent) {
-  std::call_once(userAgentSet_, [&] { userAgent_ = OrdinaryUserAgent(engineAgent); });
+  std::call_once(userAgentSet_, [&] { userAgent_ = PageUserAgent(engineAgent); });
 }
 
 void RuntimeContext::OnEngineGivenUp(EngineSupervisor& engine, const char* why) {

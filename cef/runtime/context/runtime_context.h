@@ -69,6 +69,9 @@ class RuntimeContext {
   // TID_UI: `engine` is given up (`why`); its browsers go to another
   // engine, or the process ends when none is left.
   void OnEngineGivenUp(EngineSupervisor& engine, const char* why);
+  // Any thread: the kind of engine that runs (every engine of the context
+  // runs the one executable found at the start).
+  EngineKind KindOfEngine();
 
   static constexpr UINT kEngineLostExitCode = 3;
 

@@ -75,7 +75,7 @@ void DevToolsConnection::Send(const std::string& method, Json params, const std:
     if (onReply && open) pending_.emplace(id, onReply);
   }
   if (!open) {
-    if (onReply) onReply(DevToolsReply{false, {}, "the engine is not running"});
+    if (onReply) onReply(DevToolsReply{false, Json::object(), "the engine is not running"});
     return;
   }
   Json message = {{"id", id}, {"method", method}, {"params", params.is_null() ? Json::object() : std::move(params)}};
@@ -108,7 +108,7 @@ void DevToolsConnection::Send(const std::string& method, Json params, const std:
     handler = std::move(it->second);
     pending_.erase(it);
   }
-  handler(DevToolsReply{false, {}, "the engine takes no messages"});
+  handler(DevToolsReply{false, Json::object(), "the engine takes no messages"});
 }
 
 DevToolsReply DevToolsConnection::Call(const std::string& method, Json params, const std::string& sessionId,
@@ -129,7 +129,7 @@ DevToolsReply DevToolsConnection::Call(const std::string& method, Json params, c
   std::unique_lock<Mutex> hold(waiter->lock);
   if (!waiter->done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return waiter->ready; })) {
     CEF_LOG(kWarning) << "no reply to " << method << " within " << timeoutMs << " ms";
-    return DevToolsReply{false, {}, "no reply in time"};
+    return DevToolsReply{false, Json::object(), "no reply in time"};
   }
   return waiter->reply;
 }
@@ -284,13 +284,18 @@ void DevToolsConnection::Dispatch(std::string& text) {
       }
       if (message.contains("error")) {
         const Json& error = message["error"];
-        handler(DevToolsReply{false, {}, error.value("message", std::string("error")), error.value("code", 0)});
+        handler(DevToolsReply{false, Json::object(), error.value("message", std::string("error")),
+                              error.value("code", 0)});
       } else {
-        handler(DevToolsReply{true, std::move(message["result"]), {}});
+        Json& result = message["result"];
+        handler(DevToolsReply{true, result.is_object() ? std::move(result) : Json::object(), {}});
       }
       return;
     }
+    // An event without parameters (the headless shell sends some) is
+    // handed on with an empty object, which every handler can read.
     Json& params = message["params"];
+    if (!params.is_object()) params = Json::object();
     sink_(message.value("sessionId", std::string()), message.value("method", std::string()), params);
   } catch (const std::exception& error) {
     CEF_LOG(kError) << "a message from the engine did not have the expected form: " << error.what();
@@ -303,7 +308,7 @@ void DevToolsConnection::FailPending(const std::string& why) {
     std::lock_guard<Mutex> hold(pendingLock_);
     failed.swap(pending_);
   }
-  for (auto& [id, handler] : failed) handler(DevToolsReply{false, {}, why});
+  for (auto& [id, handler] : failed) handler(DevToolsReply{false, Json::object(), why});
 }
 
 }  // namespace cef_runtime

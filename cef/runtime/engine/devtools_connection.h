@@ -18,7 +18,9 @@ typedef nlohmann::json Json;
 
 struct DevToolsReply {
   bool ok = false;
-  Json result;        // the command's result when ok
+  // The command's result when ok; else an empty object, so that a handler
+  // that reads it without looking at `ok` finds its defaults.
+  Json result = Json::object();
   std::string error;  // the engine's error message, or why no reply came
   int errorCode = 0;  // the engine's error code; 0 when no reply came
 };

@@ -101,12 +101,22 @@ std::vector<Candidate> WindowsInstalls(const EngineSearchPlaces& places) {
   };
 }
 
-std::vector<Candidate> LinuxInstalls() {
-  std::vector<Candidate> installs;
+// The preferred kind's installs first, then the other kind's: an engine
+// of the other kind is better than none. The headless shell's own program
+// comes before its packaged command, a shell script that would stay
+// between the launching shell and the engine for as long as it runs.
+std::vector<Candidate> LinuxInstalls(EngineKind preferred) {
+  const std::vector<Candidate> shells = {
+      {"the headless shell", L"/usr/lib/chromium/chromium-headless-shell", ""},
+      {"the headless shell", L"/usr/bin/chromium-headless-shell", ""},
+  };
+  std::vector<Candidate> browsers;
   for (const wchar_t* path :
        {L"/usr/bin/chromium", L"/usr/bin/chromium-browser", L"/usr/bin/google-chrome-stable", L"/usr/bin/google-chrome"}) {
-    installs.push_back({"a Linux install", path, ""});
+    browsers.push_back({"a Linux install", path, ""});
   }
+  std::vector<Candidate> installs = preferred == EngineKind::kHeadlessShell ? shells : browsers;
+  for (const Candidate& other : preferred == EngineKind::kHeadlessShell ? browsers : shells) installs.push_back(other);
   return installs;
 }
 
@@ -157,8 +167,11 @@ std::optional<std::wstring> AsUnixPath(const std::optional<std::wstring>& path) 
   return CefString(*unixPath).ToWString();
 }
 
-std::optional<std::wstring> LocateWineEngine(const std::wstring& override, const std::wstring& configured) {
-  if (!override.empty()) return AsUnixPath(Overridden(override, WineFileExists));
+}  // namespace
+
+std::optional<std::wstring> LocateWineEngine(const std::wstring& override, const std::wstring& configured,
+                                             EngineKind preferred, const std::function<bool(const std::wstring&)>& exists) {
+  if (!override.empty()) return AsUnixPath(Overridden(override, exists));
   std::vector<Candidate> candidates;
   if (!configured.empty()) {
     candidates.push_back(IsUnixPath(configured) ? Candidate{"browser_subprocess_path", configured, ""}
@@ -166,12 +179,11 @@ std::optional<std::wstring> LocateWineEngine(const std::wstring& override, const
                                                                              Folder::kExecutable)));
   }
   CEF_LOG(kInfo) << "under Wine the engine is a Linux program: the engine folder and the Windows installs are not "
-                    "looked at";
-  for (Candidate& install : LinuxInstalls()) candidates.push_back(std::move(install));
-  return AsUnixPath(FirstThere(candidates, !configured.empty(), WineFileExists));
+                    "looked at; the search prefers the "
+                 << (preferred == EngineKind::kHeadlessShell ? "headless shell" : "full browser");
+  for (Candidate& install : LinuxInstalls(preferred)) candidates.push_back(std::move(install));
+  return AsUnixPath(FirstThere(candidates, !configured.empty(), exists));
 }
-
-}  // namespace
 
 std::optional<std::wstring> LocateWindowsEngine(const std::wstring& override, const std::wstring& configured,
                                                 const EngineSearchPlaces& places) {
@@ -182,9 +194,9 @@ std::optional<std::wstring> LocateWindowsEngine(const std::wstring& override, co
   return FirstThere(candidates, !configured.empty(), WindowsFileExists);
 }
 
-std::optional<std::wstring> LocateEngine(const std::wstring& configured) {
+std::optional<std::wstring> LocateEngine(const std::wstring& configured, EngineKind preferred) {
   const std::wstring override = Environment(L"BROWSER_HOST_ENGINE");
-  if (RunningUnderWine()) return LocateWineEngine(override, configured);
+  if (RunningUnderWine()) return LocateWineEngine(override, configured, preferred, WineFileExists);
   return LocateWindowsEngine(override, configured, SystemSearchPlaces());
 }
 

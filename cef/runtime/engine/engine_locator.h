@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "runtime/engine/engine_kind.h"
 #include "runtime/engine/engine_search_places.h"
 
 namespace cef_runtime {
@@ -14,8 +16,15 @@ namespace cef_runtime {
 // search goes on; relative to the executable's folder); then, on Windows,
 // the folder "engine" beside the executable and the installs of Chrome,
 // Chromium and Microsoft Edge (LocateWindowsEngine), and under Wine the
-// Linux installs. Under Wine the result is a Unix path.
-std::optional<std::wstring> LocateEngine(const std::wstring& configured);
+// Linux installs, those of the `preferred` kind first (LocateWineEngine).
+// Under Wine the result is a Unix path. Windows has no headless shell:
+// there the kind changes nothing.
+std::optional<std::wstring> LocateEngine(const std::wstring& configured, EngineKind preferred);
+
+// The search under Wine, with `exists` saying which files are there (a
+// path may be a Unix or a Windows one).
+std::optional<std::wstring> LocateWineEngine(const std::wstring& override, const std::wstring& configured,
+                                             EngineKind preferred, const std::function<bool(const std::wstring&)>& exists);
 
 // The Windows search over `places`, with `override` as
 // BROWSER_HOST_ENGINE's value.

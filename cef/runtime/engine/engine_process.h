@@ -22,6 +22,11 @@ struct EngineLaunch {
   std::wstring removeAfterExit;
   // The engine's own log output; empty: discarded.
   std::wstring logFile;
+  // The profile's lock, for an engine that does not take it itself (the
+  // headless shell): taken for it, as the full browser takes it, naming
+  // this machine and the engine's process, so that a second engine on the
+  // profile finds it in use. Empty: none (the engine takes its own).
+  std::wstring profileLock;
 };
 
 // Under Wine: a /bin/sh that connects the engine's descriptors 3 and 4 to

@@ -37,7 +37,26 @@ EngineStarter::EngineStarter(const CefSettings& settings, CefRefPtr<CefCommandLi
 
 bool EngineStarter::Prepare(const std::wstring& executable, const std::wstring& profileDir) {
   executable_ = executable;
+  kind_ = EngineKindOfPath(executable_);
   return PrepareProfileDir(profileDir, &profile_);
+}
+
+EngineKind EngineStarter::PreferredKind(const CefRefPtr<CefCommandLine>& switches) {
+  if (!switches->HasSwitch(kEngineKindSwitch)) return kDefaultEngineKind;
+  const std::string asked = switches->GetSwitchValue(kEngineKindSwitch).ToString();
+  const auto kind = ParseEngineKind(asked);
+  if (kind) return *kind;
+  CEF_LOG(kWarning) << "the switch " << kEngineKindSwitch << "=" << asked
+                    << " names no kind of engine (headless-shell, browser); the search prefers the "
+                    << EngineKindName(kDefaultEngineKind);
+  return kDefaultEngineKind;
+}
+
+void EngineStarter::NoteProduct(const std::string& product) {
+  const EngineKind answered = EngineKindOfProduct(product, kind_);
+  if (answered == kind_) return;
+  CEF_LOG(kInfo) << "the engine " << Utf8(executable_) << " is a headless shell (it answers " << product << ")";
+  kind_ = answered;
 }
 
 bool EngineStarter::Start(DevToolsConnection& connection, const std::function<bool()>& ready) {
@@ -83,6 +102,7 @@ bool EngineStarter::Stopped() {
 
 bool EngineStarter::Launch(DevToolsConnection& connection) {
   EngineOptions options;
+  options.kind = kind_;
   options.userDataDir = profile_.enginePath;
   options.locale = CefString(locale_).ToWString();
   options.acceptLanguages = CefString(acceptLanguage_).ToWString();
@@ -92,7 +112,10 @@ bool EngineStarter::Launch(DevToolsConnection& connection) {
   options.logging = !logFile.empty();
   options.logLevel = EngineLogLevel(settings_.log_severity);
   options.extra = extraSwitches_;
-  EngineLaunch launch{executable_, EngineSwitches(options), profile_.temporary ? profile_.windowsPath : L"", logFile};
+  // The headless shell has no lock of its own on its profile.
+  const std::wstring lock = kind_ == EngineKind::kHeadlessShell ? profile_.windowsPath + L"\\SingletonLock" : L"";
+  EngineLaunch launch{executable_, EngineSwitches(options), profile_.temporary ? profile_.windowsPath : L"", logFile,
+                      lock};
   CEF_LOG(kInfo) << "starting the engine " << Utf8(executable_) << " on " << Utf8(profile_.windowsPath);
   const auto engine = RunningUnderWine() ? LaunchEngineUnderWine(launch) : LaunchEngineOnWindows(launch);
   if (!engine) return false;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
 #include "include/cef_app.h"
 #include "runtime/context/profile_dir.h"
+#include "runtime/engine/engine_kind.h"
 #include "runtime/engine/devtools_connection.h"
 #include "runtime/threads/mutex.h"
 
@@ -23,6 +25,9 @@ class EngineStarter {
   EngineStarter(const CefSettings& settings, CefRefPtr<CefCommandLine> switches, const std::string& locale,
                 const std::string& acceptLanguage);
 
+  // The application's engine-kind switch among `switches`, or the default:
+  // the kind the engine search prefers.
+  static EngineKind PreferredKind(const CefRefPtr<CefCommandLine>& switches);
   // The engine's executable (found by LocateEngine) and its profile folder
   // (empty: a temporary one), made; false when it cannot be.
   bool Prepare(const std::wstring& executable, const std::wstring& profileDir);
@@ -36,6 +41,11 @@ class EngineStarter {
   // is already up is left for its owner to end; no Start starts one after.
   void Stop(DevToolsConnection& connection);
   const ProfileDir& Profile() const { return profile_; }
+  // Any thread: the kind of the engine found, from its file name and,
+  // once it has answered, from its own word (NoteProduct).
+  EngineKind Kind() const { return kind_; }
+  // The thread that starts the engine: Browser.getVersion's `product`.
+  void NoteProduct(const std::string& product);
 
  private:
   bool Attempt(DevToolsConnection& connection, const std::function<bool()>& ready);
@@ -48,6 +58,9 @@ class EngineStarter {
   const std::string acceptLanguage_;
   const CefRefPtr<CefCommandLine> extraSwitches_;
   std::wstring executable_;
+  // Set by Prepare; a headless shell's answer may correct it (NoteProduct)
+  // before any browser is set up on the engine.
+  std::atomic<EngineKind> kind_ = EngineKind::kBrowser;
   ProfileDir profile_;
   // Held while an engine is launched and connected, so that Stop never
   // comes between the two: the engine Stop ends is the last one.

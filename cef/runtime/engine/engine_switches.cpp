@@ -12,16 +12,32 @@ namespace cef_runtime {
 
 namespace {
 
-// Always given: a headless engine that talks only through the pipe and
-// makes no request of its own (updates, sync, metrics, safe browsing).
-// Site isolation is off so that every frame of a page lives in the page's
-// own session, as in the framework's single renderer; so is the
+// Given to both kinds: a headless engine that talks only through the
+// pipe. Site isolation is off so that every frame of a page lives in the
+// page's own session, as in the framework's single renderer; so is the
 // back-forward cache, which the framework does not have (a page that comes
-// back loads again). Pages are never
-// throttled as background pages: every browser of the host is visible.
-const wchar_t* const kFixedSwitches[] = {
+// back loads again). Pages are never throttled as background pages: every
+// browser of the host is visible.
+const wchar_t* const kCommonSwitches[] = {
     L"--headless",
     L"--remote-debugging-pipe",
+    L"--disable-breakpad",
+    L"--password-store=basic",
+    L"--disable-renderer-backgrounding",
+    L"--disable-background-timer-throttling",
+    L"--disable-backgrounding-occluded-windows",
+    L"--disable-site-isolation-trials",
+    L"--disable-features=site-per-process,IsolateOrigins,BackForwardCache,Translate,MediaRouter,OptimizationHints,"
+    L"AutofillServerCommunication,CertificateTransparencyComponentUpdater",
+    L"--force-color-profile=srgb",
+    L"--mute-audio",
+};
+
+// The full browser's own layer: no first-run, no request of its own
+// (updates, sync, metrics, safe browsing), none of its prompts, popup
+// blocker or hang monitor. The headless shell has none of these parts and
+// reads none of these switches.
+const wchar_t* const kBrowserSwitches[] = {
     L"--no-first-run",
     L"--no-default-browser-check",
     L"--disable-background-networking",
@@ -31,30 +47,20 @@ const wchar_t* const kFixedSwitches[] = {
     L"--disable-extensions",
     L"--disable-domain-reliability",
     L"--disable-client-side-phishing-detection",
-    L"--disable-breakpad",
     L"--metrics-recording-only",
     L"--no-pings",
-    L"--password-store=basic",
     L"--disable-popup-blocking",
     L"--disable-prompt-on-repost",
     L"--disable-hang-monitor",
-    L"--disable-renderer-backgrounding",
-    L"--disable-background-timer-throttling",
-    L"--disable-backgrounding-occluded-windows",
-    L"--disable-site-isolation-trials",
-    L"--disable-features=site-per-process,IsolateOrigins,BackForwardCache,Translate,MediaRouter,OptimizationHints,"
-    L"AutofillServerCommunication,CertificateTransparencyComponentUpdater",
-    L"--force-color-profile=srgb",
     L"--hide-crash-restore-bubble",
-    L"--mute-audio",
 };
 
 // Switches an application may not pass on: they would open a debugging
-// port, move the profile or break the transport.
+// port, move the profile or break the transport; and the layer's own.
 const std::set<std::wstring> kReservedSwitches = {
     L"remote-debugging-port", L"remote-debugging-address", L"remote-debugging-pipe", L"remote-debugging-io-pipes",
     L"remote-allow-origins",  L"user-data-dir",           L"headless",              L"no-sandbox",
-    L"type",
+    L"type",                  L"engine-kind",
 };
 
 // The engine's sandbox cannot start for the Unix root user; only then is
@@ -77,7 +83,8 @@ bool RunningAsRoot() {
 }  // namespace
 
 std::vector<std::wstring> EngineSwitches(const EngineOptions& options) {
-  std::vector<std::wstring> switches(std::begin(kFixedSwitches), std::end(kFixedSwitches));
+  std::vector<std::wstring> switches(std::begin(kCommonSwitches), std::end(kCommonSwitches));
+  if (options.kind == EngineKind::kBrowser) switches.insert(switches.end(), std::begin(kBrowserSwitches), std::end(kBrowserSwitches));
   switches.push_back(L"--user-data-dir=" + options.userDataDir);
   if (!options.locale.empty()) switches.push_back(L"--lang=" + options.locale);
   if (!options.acceptLanguages.empty()) switches.push_back(L"--accept-lang=" + options.acceptLanguages);

@@ -35,4 +35,15 @@ bool AcceptEngineVersion(const std::string& product) {
   return true;
 }
 
+std::string PageUserAgent(std::string engineAgent) {
+  const std::string headless = "HeadlessChrome/";
+  const size_t at = engineAgent.find(headless);
+  if (at == std::string::npos) return engineAgent;
+  size_t end = at + headless.size();
+  while (end < engineAgent.size() && engineAgent[end] != ' ') ++end;
+  const auto major = EngineMajorVersion(engineAgent.substr(at, end - at));
+  const std::string version = major ? std::to_string(*major) + ".0.0.0" : engineAgent.substr(at + headless.size(), end - at - headless.size());
+  return engineAgent.replace(at, end - at, "Chrome/" + version);
+}
+
 }  // namespace cef_runtime

@@ -7,8 +7,8 @@ namespace cef_runtime {
 
 // The oldest engine whose protocol the layer needs all of: the
 // `Page.frameStartedNavigating` event (schemes the engine does not load),
-// and `--headless` starting the browser itself rather than a separate
-// headless shell without the developer tools' front end. Everything else
+// and, for a full browser, `--headless` starting the browser itself rather
+// than the headless shell's code within it. Everything else
 // the layer uses (flat sessions, auto-attach filters, `runImmediately`
 // new-document scripts, the browser's cookie store) is older.
 constexpr int kOldestEngineVersion = 132;
@@ -21,5 +21,11 @@ std::optional<int> EngineMajorVersion(const std::string& product);
 // older than kOldestEngineVersion; one whose version cannot be read is
 // used, with a WARNING.
 bool AcceptEngineVersion(const std::string& product);
+
+// The user agent pages are told, from the engine's own: both kinds call
+// themselves "HeadlessChrome/…" there; pages see the browser's ordinary
+// one, as in the framework, with the version reduced to its major number
+// as the full browser gives it ("Chrome/156.0.0.0"), whichever kind runs.
+std::string PageUserAgent(std::string engineAgent);
 
 }  // namespace cef_runtime

@@ -25,6 +25,12 @@ std::string FreshFifoDirectory() { return UniqueName("/tmp/cef-engine-"); }
 std::string StartScript(const EngineLaunch& launch, const std::string& fifos) {
   std::string engine = ShellQuote(launch.executable);
   for (const auto& value : launch.switches) engine += " " + ShellQuote(value);
+  // The lock names the process that becomes the engine; one that is there
+  // already (another engine came first) ends this start.
+  const std::string lock = UnixPathOrEmpty(launch.profileLock);
+  if (!lock.empty()) {
+    engine = "/bin/sh -c 'ln -s \"$(hostname)-$$\" \"$0\" || exit 1; exec \"$@\"' " + ShellQuote(lock) + " " + engine;
+  }
   const std::string log = UnixPathOrEmpty(launch.logFile);
   std::string cleanup = "rm -rf " + ShellQuote(fifos);
   const std::string removeAfter = UnixPathOrEmpty(launch.removeAfterExit);

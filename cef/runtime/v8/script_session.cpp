@@ -49,6 +49,11 @@ void ScriptSession::SetUp() {
   side_.AddSession(shared_from_this());
   // Scripts the engine no longer runs are not kept for the debugger.
   Send("Debugger.enable", {{"maxScriptsCacheSize", 0}});
+  // Before the binding: the headless shell puts a binding into the
+  // session's first, still empty document only once the domain is on
+  // (the full browser does either way), and the page runtime that
+  // runs at once in that document must find it.
+  Send("Runtime.enable", {});
   Send("Runtime.addBinding", {{"name", side_.Names().binding}});
   // The document requests of the session's frames wait until decided.
   if (side_.WatchesNavigations()) {

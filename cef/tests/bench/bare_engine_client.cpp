@@ -4,8 +4,9 @@
 // engine first answers. The start-up benchmark measures the layer's start
 // against it.
 //
+//   cef_bare_engine_client.exe <cache folder> <language> <event name> [engine kind]
 //   cef_bare_engine_client.exe <cache folder> <language> <event name>
-//                              [frames <url> <width> <height> <seconds> <pages> <bare|as-layer>]
+//                              frames <url> <width> <height> <seconds> <pages> <bare|as-layer>
 //
 // Sets the named event once the engine has answered Browser.getVersion,
 // then ends the engine and exits: 0 when it answered, 1 otherwise. With
@@ -45,20 +46,26 @@ std::string ProfileText(const std::wstring& folder) {
 
 int wmain(int argc, wchar_t** argv) {
   const bool frames = argc == 11 && std::wstring(argv[4]) == L"frames";
-  if (argc != 4 && !frames) return 2;
+  if (argc != 4 && argc != 5 && !frames) return 2;
   const CefSettings settings = HostLikeSettings(argv[1], argv[2]);
   HANDLE answered = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
   if (!answered) return 2;
 
   const std::string language = Hyphenated(argv[2]);
-  cef_runtime::EngineStarter starter(settings, CefCommandLine::CreateCommandLine(), language, language);
+  // The kind the host's [Engine] Kind would give, as the host's application
+  // adds it to the engine's switches.
+  CefRefPtr<CefApp> app = new HostLikeApp(argc == 5 ? CefString(argv[4]).ToString() : std::string());
+  CefRefPtr<CefCommandLine> switches = CefCommandLine::CreateCommandLine();
+  app->OnBeforeCommandLineProcessing(CefString(), switches);
+  cef_runtime::EngineStarter starter(settings, switches, language, language);
   BareFrames timer;
   cef_runtime::DevToolsConnection engine(
       [&](const std::string& session, const std::string& method, cef_runtime::Json& params) {
         if (frames) timer.OnEvent(engine, session, method, params);
       },
       [](bool) {});
-  const auto executable = cef_runtime::LocateEngine(CefString(&settings.browser_subprocess_path).ToWString());
+  const auto executable = cef_runtime::LocateEngine(CefString(&settings.browser_subprocess_path).ToWString(),
+                                                    cef_runtime::EngineStarter::PreferredKind(switches));
   if (!executable || !starter.Prepare(*executable, CefString(&settings.cache_path).ToWString())) return 1;
   const bool up = starter.Start(engine, [&] {
     return engine.Call("Browser.getVersion", {}, {}, kAnswerTimeoutMs).ok;

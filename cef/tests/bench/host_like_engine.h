@@ -29,3 +29,17 @@ inline std::string Hyphenated(const std::wstring& language) {
   std::replace(text.begin(), text.end(), '_', '-');
   return text;
 }
+
+// The application as the host is to the layer: the engine-kind switch that
+// BrowserHost.ini's [Engine] Kind gives, when `kind` is not empty.
+class HostLikeApp : public CefApp {
+ public:
+  explicit HostLikeApp(std::string kind) : kind_(std::move(kind)) {}
+  void OnBeforeCommandLineProcessing(const CefString&, CefRefPtr<CefCommandLine> command_line) override {
+    if (!kind_.empty()) command_line->AppendSwitchWithValue("engine-kind", kind_);
+  }
+
+ private:
+  const std::string kind_;
+  IMPLEMENT_REFCOUNTING(HostLikeApp);
+};

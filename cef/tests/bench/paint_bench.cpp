@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include <cwctype>
-
 #include "include/cef_app.h"
 #include "include/cef_client.h"
-#include "runtime/engine/wine_paths.h"
 #include "support/message_pump.h"
 #include "support/process.h"
+#include "support/unix_shell.h"
 
 namespace {
 
@@ -41,36 +39,13 @@ double CpuMs() {
   return ms(kernel) + ms(user);
 }
 
-// The engine's CPU time, all its processes, in ms: the processes whose
-// command line names `profile` (every process of the engine carries its
-// user-data folder), read from /proc. Under Wine the engine is no
-// descendant of this process, which Wine leaves to init.
-double EngineCpuMs(const std::string& profile) {
-  const auto proc = cef_runtime::WindowsPathOf("/proc");
-  if (!proc) return 0;
-  double ms = 0;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((*proc + L"\\*").c_str(), &entry);
-  for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &entry)) {
-    if (!iswdigit(entry.cFileName[0])) continue;
-    const std::wstring base = *proc + L"\\" + entry.cFileName;
-    const std::vector<unsigned char> line = testing_support::ReadFileBytes(base + L"\\cmdline");
-    if (std::string(line.begin(), line.end()).find(profile) == std::string::npos) continue;
-    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(base + L"\\stat");
-    const std::string stat(bytes.begin(), bytes.end());
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    unsigned long long user = 0, system = 0;
-    // Fields 14 and 15, after the parenthesised name: user and system ticks.
-    sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system);
-    ms += (user + system) * 10.0;  // 100 ticks a second
-  }
-  if (find != INVALID_HANDLE_VALUE) FindClose(find);
-  return ms;
-}
+// The engine's CPU time, all its processes (its browser process and every
+// descendant: the headless shell's helpers do not name the profile), in
+// ms, read from /proc by a Unix shell.
+double EngineCpuMs(const std::wstring& profile) { return testing_support::EngineTree(profile).cpuMs; }
 
-// The engine's profile folder, named so that its processes can be told.
-std::string g_profileName;
+// The engine's profile folder, by which its processes are found.
+std::wstring g_profile;
 
 class BenchClient : public CefClient, public CefRenderHandler, public CefDisplayHandler {
  public:
@@ -126,10 +101,10 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
   client->measuring = true;
   // The engine's figure first: reading it costs this process more CPU time
   // than its frames do.
-  const double engineBefore = EngineCpuMs(g_profileName), cpuBefore = CpuMs();
+  const double engineBefore = EngineCpuMs(g_profile), cpuBefore = CpuMs();
   testing_support::PumpFor(kMeasureMs);
   client->measuring = false;
-  const double cpu = CpuMs() - cpuBefore, engineCpu = EngineCpuMs(g_profileName) - engineBefore;
+  const double cpu = CpuMs() - cpuBefore, engineCpu = EngineCpuMs(g_profile) - engineBefore;
   double raf = 0;
   for (int r : client->rafSeconds) raf += r;
   raf = client->rafSeconds.empty() ? 0 : raf / client->rafSeconds.size();
@@ -151,10 +126,9 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
 
 int main() {
   testing_support::TempDir profile;
-  const std::wstring& path = profile.path();
-  g_profileName = std::string(path.begin() + path.rfind(L'\\') + 1, path.end());
+  g_profile = profile.path();
   CefSettings settings;
-  CefString(&settings.cache_path) = path;
+  CefString(&settings.cache_path) = g_profile;
   settings.windowless_rendering_enabled = 1;
   settings.log_severity = LOGSEVERITY_DISABLE;
   if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, nullptr, nullptr)) {

@@ -125,7 +125,8 @@ TEST_F(DevToolsTest, CloseDevToolsAndClosingThePageCloseTheTools) {
 // kills the engine and ends with 0 once the tools have reached the page's
 // new page on the next engine.
 TEST_CHILD_MODE(devtools_engine_replaced) {
-  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp(), nullptr));
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(args.at(0)), new TestApp("browser"),
+                            nullptr));
   CefRefPtr<TestClient> client = new TestClient();
   CefRefPtr<CefBrowser> page = CreateTestBrowser(client, TestServer::Get().Url("/inspect.html"));
   CHILD_CHECK(page && WaitForLoadEnd(*client));
@@ -151,6 +152,70 @@ TEST(DevToolsEngineTest, TheToolsFollowTheirPageToANewEngine) {
   auto child = testing_support::RunChildMode(testing_support::SelfPath(), L"devtools_engine_replaced", {profile.path()}, 180000);
   ASSERT_TRUE(child.finished);
   EXPECT_EQ(0u, child.exitCode) << child.output;
+}
+
+// A top-level window of this process with that name (other tests of the
+// session may show tools of their own).
+bool OwnWindowNamed(const wchar_t* name) {
+  struct Search {
+    const wchar_t* name;
+    bool found = false;
+  } search{name};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(param);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t text[64] = {};
+        GetWindowTextW(window, text, 64);
+        if (process == GetCurrentProcessId() && wcscmp(text, search->name) == 0) search->found = true;
+        return !search->found;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// On the headless shell, which has no front end: ShowDevTools makes nothing
+// (no browser, no window), says why in the log (args[0]) before it
+// returns, and the page goes on.
+TEST_CHILD_MODE(devtools_on_headless_shell) {
+  CefSettings settings = TestSettings();
+  settings.log_severity = LOGSEVERITY_WARNING;
+  CefString(&settings.log_file) = args.at(0);
+  CHILD_CHECK(CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, new TestApp("headless-shell"), nullptr));
+  CefRefPtr<TestClient> client = new TestClient();
+  CefRefPtr<CefBrowser> page = CreateTestBrowser(client, TestServer::Get().Url("/inspect.html"));
+  CHILD_CHECK(page && WaitForLoadEnd(*client));
+  CefWindowInfo info;
+  info.SetAsPopup(nullptr, "DevTools");
+  page->GetHost()->ShowDevTools(info, client.get(), CefBrowserSettings(), CefPoint(100, 100));
+  PumpFor(1000);
+  CHILD_CHECK(client->browsers.size() == 1 && client->Count("AfterCreated") == 1);
+  CHILD_CHECK(!OwnWindowNamed(L"DevTools"));
+  page->GetMainFrame()->ExecuteJavaScript("document.title = 'still here'", "", 0);
+  CHILD_CHECK(PumpUntil([&] { return client->title == "still here"; }, 10000));
+  CloseTestBrowser(client, page);
+  CHILD_CHECK(PumpUntil([&] { return client->Count("BeforeClose") == 1; }, 10000));
+  page = nullptr;
+  CefShutdown();
+  return 0;
+}
+
+TEST(DevToolsEngineTest, TheHeadlessShellOpensNoToolsAndSaysWhy) {
+  if (GetEnvironmentVariableW(L"BROWSER_HOST_ENGINE", nullptr, 0) > 0) {
+    GTEST_SKIP() << "BROWSER_HOST_ENGINE names the engine; this test needs the headless shell";
+  }
+  testing_support::TempDir dir;
+  const std::wstring log = dir / L"shell.log";
+  auto child = testing_support::RunChildMode(testing_support::SelfPath(), L"devtools_on_headless_shell", {log}, 120000);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(0u, child.exitCode) << child.output;
+  const auto bytes = testing_support::ReadFileBytes(log);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(std::string::npos, text.find(":ERROR:cef/runtime/browser/browser_impl.cpp(")) << text;
+  EXPECT_NE(std::string::npos, text.find(")] ShowDevTools: the engine is a headless shell, which has no developer "
+                                         "tools' front end; nothing is opened"))
+      << text;
 }
 
 }  // namespace

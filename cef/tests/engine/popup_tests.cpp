@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/context/runtime_context.h"
 #include "support/browser_input.h"
 #include "support/engine_session.h"
 #include "support/test_client.h"
@@ -110,6 +111,10 @@ TEST_F(PopupTest, AnAllowedPopupIsABrowserOfItsOwnAndAWindowOfItsOwnKeepsItsOpen
     // beside the opener becomes a page of its own on the URL.
     bool keepsOpener;
   } cases[] = {{false, "popup", true}, {true, "popup", true}, {false, "", false}};
+  // The headless shell has no tabs: every page it opens is a window of its
+  // own, which keeps its opener.
+  SharedEngine();
+  const bool tabs = cef_runtime::RuntimeContext::Get()->KindOfEngine() == cef_runtime::EngineKind::kBrowser;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.windowed ? "windowed" : "windowless") + " features=" + c.features);
     Open(std::string("/popup-press.html?features=") + c.features);
@@ -130,7 +135,7 @@ TEST_F(PopupTest, AnAllowedPopupIsABrowserOfItsOwnAndAWindowOfItsOwnKeepsItsOpen
     EXPECT_TRUE(PumpUntil([&] { return popup->GetFrameCount() == 2; })) << popup->GetFrameCount();
     EXPECT_EQ(TestServer::Get().Url("/popup-child.html"), popup->GetMainFrame()->GetURL().ToString());
     EXPECT_NE(browser_->GetMainFrame()->GetIdentifier(), popup->GetMainFrame()->GetIdentifier());
-    if (c.keepsOpener) {
+    if (c.keepsOpener || !tabs) {
       // The child reached its opener through window.opener, and the window
       // that window.open gave is open.
       EXPECT_TRUE(PumpUntil([&] { return client_->title.find(" open heard child") != std::string::npos; }))

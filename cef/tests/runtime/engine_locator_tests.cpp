@@ -7,13 +7,17 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/common/log.h"
+#include "runtime/engine/engine_kind.h"
 #include "runtime/engine/engine_locator.h"
+#include "runtime/engine/engine_switches.h"
 #include "runtime/engine/engine_version.h"
 #include "support/process.h"
 
@@ -239,6 +243,119 @@ TEST(SystemSearchPlacesTest, AppPathsComeFromTheRegistryExpandedAndTheExecutable
 
   const std::wstring self = testing_support::SelfPath();
   EXPECT_EQ(self.substr(0, self.find_last_of(L'\\')), places.FolderPath(Folder::kExecutable));
+}
+
+// Under Wine the Linux installs: which one the search takes for each kind
+// preferred, over fake installs (the paths that "exist").
+TEST(WineEngineSearchTest, ThePreferredKindComesFirstAndTheOtherKindIsBetterThanNone) {
+  const std::wstring kShell = L"/usr/lib/chromium/chromium-headless-shell";
+  const std::wstring kShellCommand = L"/usr/bin/chromium-headless-shell";
+  const std::wstring kBrowser = L"/usr/bin/chromium";
+  const std::wstring kChrome = L"/usr/bin/google-chrome";
+  const std::wstring kOwn = L"/opt/game/engine/chrome";
+  const struct {
+    std::set<std::wstring> installed;
+    EngineKind preferred;
+    std::wstring configured;
+    std::optional<std::wstring> chosen;
+  } cases[] = {
+      {{kShell, kShellCommand, kBrowser}, EngineKind::kHeadlessShell, L"", kShell},
+      {{kShell, kShellCommand, kBrowser}, EngineKind::kBrowser, L"", kBrowser},
+      {{kShellCommand, kBrowser}, EngineKind::kHeadlessShell, L"", kShellCommand},
+      {{kBrowser}, EngineKind::kHeadlessShell, L"", kBrowser},
+      {{kChrome}, EngineKind::kHeadlessShell, L"", kChrome},
+      {{kShell}, EngineKind::kBrowser, L"", kShell},
+      {{kShell, kBrowser, kOwn}, EngineKind::kHeadlessShell, kOwn, kOwn},
+      {{kShell, kBrowser, kOwn}, EngineKind::kBrowser, kOwn, kOwn},
+      {{kShell}, EngineKind::kBrowser, kOwn, kShell},
+      {{}, EngineKind::kHeadlessShell, L"", std::nullopt},
+  };
+  ConfigureLog(LOGSEVERITY_DISABLE, L"");
+  for (const auto& c : cases) {
+    const auto exists = [&](const std::wstring& path) { return c.installed.count(path) != 0; };
+    EXPECT_EQ(c.chosen, LocateWineEngine(L"", c.configured, c.preferred, exists))
+        << EngineKindName(c.preferred) << " preferred, " << c.installed.size() << " installed, configured "
+        << Utf8(c.configured);
+  }
+}
+
+TEST(EngineKindTest, TheExecutablesNameAndTheEnginesAnswerTellTheKind) {
+  const struct {
+    const wchar_t* path;
+    EngineKind kind;
+  } paths[] = {
+      {L"/usr/lib/chromium/chromium-headless-shell", EngineKind::kHeadlessShell},
+      {L"/usr/bin/chromium-headless-shell", EngineKind::kHeadlessShell},
+      {L"C:\\Games\\Host\\engine\\chrome-headless-shell.exe", EngineKind::kHeadlessShell},
+      {L"C:\\Games\\Host\\engine\\HEADLESS_SHELL.EXE", EngineKind::kHeadlessShell},
+      {L"/usr/bin/chromium", EngineKind::kBrowser},
+      {L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe", EngineKind::kBrowser},
+      {L"/opt/headless-shell/chrome", EngineKind::kBrowser},
+      {L"/opt/chromium-headless-shell-wrapper.sh", EngineKind::kBrowser},
+  };
+  for (const auto& c : paths) EXPECT_EQ(c.kind, EngineKindOfPath(c.path)) << Utf8(c.path);
+
+  // What the two engines of this machine answer: only the shell calls
+  // itself headless in its product.
+  EXPECT_EQ(EngineKind::kHeadlessShell, EngineKindOfProduct("HeadlessChrome/156.0.8078.149", EngineKind::kBrowser));
+  EXPECT_EQ(EngineKind::kBrowser, EngineKindOfProduct("Chrome/156.0.8078.149", EngineKind::kBrowser));
+  EXPECT_EQ(EngineKind::kHeadlessShell, EngineKindOfProduct("Chrome/156.0.8078.149", EngineKind::kHeadlessShell));
+  EXPECT_FALSE(HasDevToolsFrontEnd(EngineKind::kHeadlessShell));
+  EXPECT_TRUE(HasDevToolsFrontEnd(EngineKind::kBrowser));
+
+  EXPECT_EQ(EngineKind::kHeadlessShell, ParseEngineKind("headless-shell"));
+  EXPECT_EQ(EngineKind::kBrowser, ParseEngineKind("browser"));
+  for (const char* wrong : {"", "Browser", "shell", "full", "headless_shell"}) {
+    EXPECT_EQ(std::nullopt, ParseEngineKind(wrong)) << wrong;
+  }
+}
+
+// The headless shell has none of the full browser's own parts: it is not
+// given their switches. The layer's own switch never reaches the engine;
+// the application's others do.
+TEST(EngineSwitchesTest, EachKindGetsItsOwnLineAndTheKindSwitchStaysWithTheLayer) {
+  CefRefPtr<CefCommandLine> extra = CefCommandLine::CreateCommandLine();
+  extra->AppendSwitchWithValue(kEngineKindSwitch, "browser");
+  extra->AppendSwitchWithValue("host-resolver-rules", "MAP * ~NOTFOUND");
+  EngineOptions options;
+  options.userDataDir = L"/tmp/profile";
+  options.extra = extra;
+  options.kind = EngineKind::kHeadlessShell;
+  const std::vector<std::wstring> shell = EngineSwitches(options);
+  options.kind = EngineKind::kBrowser;
+  const std::vector<std::wstring> browser = EngineSwitches(options);
+  const auto has = [](const std::vector<std::wstring>& line, const std::wstring& item) {
+    return std::find(line.begin(), line.end(), item) != line.end();
+  };
+  for (const auto* line : {&shell, &browser}) {
+    EXPECT_TRUE(has(*line, L"--headless"));
+    EXPECT_TRUE(has(*line, L"--remote-debugging-pipe"));
+    EXPECT_TRUE(has(*line, L"--user-data-dir=/tmp/profile"));
+    EXPECT_TRUE(has(*line, L"--host-resolver-rules=MAP * ~NOTFOUND"));
+    EXPECT_EQ(L"about:blank", line->back());
+    for (const std::wstring& item : *line) EXPECT_EQ(std::wstring::npos, item.find(L"engine-kind")) << Utf8(item);
+  }
+  for (const wchar_t* own : {L"--no-first-run", L"--disable-background-networking", L"--disable-component-update",
+                             L"--disable-popup-blocking"}) {
+    EXPECT_TRUE(has(browser, own)) << Utf8(own);
+    EXPECT_FALSE(has(shell, own)) << Utf8(own);
+  }
+  for (const std::wstring& item : shell) EXPECT_TRUE(has(browser, item)) << Utf8(item);
+}
+
+// Pages are told the same user agent whichever kind runs, as the full
+// browser gives it but without "Headless".
+TEST(EngineVersionTest, PagesSeeTheOrdinaryUserAgentOfEitherKind) {
+  const std::string told =
+      "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0.0.0 Safari/537.36";
+  EXPECT_EQ(told, PageUserAgent("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                                "HeadlessChrome/156.0.8078.149 Safari/537.36"));
+  EXPECT_EQ(told, PageUserAgent("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                                "HeadlessChrome/156.0.0.0 Safari/537.36"));
+  EXPECT_EQ(told, PageUserAgent(told));
+  EXPECT_EQ("Mozilla/5.0 Chrome/140.0.0.0", PageUserAgent("Mozilla/5.0 HeadlessChrome/140.0.3485.54"));
+  EXPECT_EQ("Mozilla/5.0 Chrome/dev Safari", PageUserAgent("Mozilla/5.0 HeadlessChrome/dev Safari"));
+  EXPECT_EQ("", PageUserAgent(""));
 }
 
 struct VersionCase {

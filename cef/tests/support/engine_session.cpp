@@ -8,6 +8,7 @@ namespace cef_tests {
 
 void TestApp::OnBeforeCommandLineProcessing(const CefString&, CefRefPtr<CefCommandLine> command_line) {
   command_line->AppendSwitchWithValue("host-resolver-rules", "MAP * ~NOTFOUND , EXCLUDE 127.0.0.1");
+  if (!engineKind_.empty()) command_line->AppendSwitchWithValue("engine-kind", engineKind_);
 }
 
 void IsolatingApp::OnBeforeCommandLineProcessing(const CefString& process_type,
@@ -77,6 +78,16 @@ CefSettings TestSettings(const std::wstring& cachePath, bool persistSessionCooki
 
 namespace {
 
+// Whether a test that needs the developer tools' front end runs here.
+bool FrontEndTestsRun() {
+  const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < tests.total_test_suite_count(); ++i) {
+    const ::testing::TestSuite& suite = *tests.GetTestSuite(i);
+    if (std::string(suite.name()).starts_with("DevTools") && suite.test_to_run_count() > 0) return true;
+  }
+  return false;
+}
+
 class EngineEnvironment : public ::testing::Environment {
  public:
   void TearDown() override {
@@ -84,7 +95,7 @@ class EngineEnvironment : public ::testing::Environment {
   }
   TestApp& App() {
     if (!app_) {
-      app_ = new TestApp();
+      app_ = new TestApp(FrontEndTestsRun() ? "browser" : "");
       started_ = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), TestSettings(), app_, nullptr);
     }
     EXPECT_TRUE(started_) << "the engine did not start";

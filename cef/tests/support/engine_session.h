@@ -22,6 +22,9 @@ using testing_support::PumpFor;
 // the network) and records the render side's process messages.
 class TestApp : public CefApp, public CefRenderProcessHandler {
  public:
+  // `engineKind`: the layer's engine-kind switch ("browser",
+  // "headless-shell"); empty: the layer's default.
+  explicit TestApp(std::string engineKind = "") : engineKind_(std::move(engineKind)) {}
   void OnBeforeCommandLineProcessing(const CefString& process_type, CefRefPtr<CefCommandLine> command_line) override;
   CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
@@ -48,6 +51,7 @@ class TestApp : public CefApp, public CefRenderProcessHandler {
  private:
   CefRefPtr<CefRenderProcessHandler> Delegate();
 
+  const std::string engineKind_;
   std::mutex delegateLock_;  // guards delegate_
   CefRefPtr<CefRenderProcessHandler> delegate_;
 
@@ -62,7 +66,10 @@ class IsolatingApp : public TestApp {
 };
 
 // The engine of this test process, initialised on first use with a
-// temporary profile and shut down when the tests end.
+// temporary profile and shut down when the tests end: the layer's default
+// engine, or the full browser when a test of a suite whose name begins
+// with "DevTools" runs in the process (only it has the developer tools'
+// front end).
 TestApp& SharedEngine();
 
 // Settings of a test: windowless, no log, the given cache folder, stacks of

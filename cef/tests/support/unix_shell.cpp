@@ -1,6 +1,7 @@
 #include "support/unix_shell.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -41,6 +42,18 @@ int EngineProcess(const std::wstring& windowsProfile) {
   return pid ? atoi(pid->c_str()) : 0;
 }
 
+namespace {
+
+// A shell line that sets `pids` to `root` and its descendants, by their
+// parents' ids.
+std::string DescendantsOf(int root) {
+  return "pids=$(cat /proc/[0-9]*/stat 2>/dev/null | awk -v root=" + std::to_string(root) +
+         " '{ parent[$1] = $4 } END { for (p in parent) { q = p; while (q > 1 && q != root) q = parent[q];"
+         " if (q == root) print p } }');";
+}
+
+}  // namespace
+
 int WaitForEngineProcess(const std::wstring& windowsProfile, DWORD timeoutMs) {
   int pid = 0;
   WaitUntil([&] { return (pid = EngineProcess(windowsProfile)) != 0; }, timeoutMs, 50);
@@ -51,10 +64,7 @@ std::optional<std::vector<int>> ListeningPortsOfEngine(const std::wstring& windo
   const int root = EngineProcess(windowsProfile);
   if (root == 0) return std::nullopt;
   const auto ports = RunUnixShell(
-      // The engine and its descendants, by their parents' ids.
-      "pids=$(cat /proc/[0-9]*/stat 2>/dev/null | awk -v root=" + std::to_string(root) +
-      " '{ parent[$1] = $4 } END { for (p in parent) { q = p; while (q > 1 && q != root) q = parent[q];"
-      " if (q == root) print p } }');"
+      DescendantsOf(root) +
       // Their sockets, and the listening ones of the machine's table.
       " own=$(mktemp); for p in $pids; do ls -l /proc/$p/fd 2>/dev/null; done |"
       " sed -n 's/.*socket:\\[\\([0-9]*\\)\\].*/\\1/p' > \"$own\";"
@@ -76,15 +86,38 @@ bool SignalEngine(const std::wstring& windowsProfile, const char* signal) {
   return sent && sent->starts_with("sent");
 }
 
+EngineTreeUsage EngineTree(const std::wstring& windowsProfile) {
+  const int root = EngineProcess(windowsProfile);
+  if (root == 0) return {};
+  // Fields 14 and 15 of a process's stat, user and system ticks (100 a
+  // second), are the 12th and 13th after its parenthesised name.
+  const auto text = RunUnixShell(
+      DescendantsOf(root) +
+      " n=0; pss=0; ticks=0; for p in $pids; do"
+      " k=$(awk '/^Pss:/ { print $2 }' /proc/$p/smaps_rollup 2>/dev/null); [ -n \"$k\" ] || continue;"
+      " t=$(sed 's/.*) //' /proc/$p/stat | awk '{ print $12 + $13 }');"
+      " n=$((n + 1)); pss=$((pss + k)); ticks=$((ticks + t)); done; echo $n $pss $ticks");
+  EngineTreeUsage usage;
+  long long pssKb = 0, ticks = 0;
+  if (text && sscanf(text->c_str(), "%d %lld %lld", &usage.processes, &pssKb, &ticks) == 3) {
+    usage.pssMb = pssKb / 1024.0;
+    usage.cpuMs = ticks * 10.0;
+  }
+  return usage;
+}
+
 int SignalRenderers(const std::wstring& windowsProfile, const char* signal) {
-  const std::string profile = cef_runtime::ShellQuote(UnixPath(windowsProfile));
-  // A renderer writes its whole command line as one line, its switches
-  // apart by blanks.
+  // The renderers among the engine's descendants: the headless shell does
+  // not hand them the profile's switch, as the full browser does. A
+  // renderer writes its whole command line as one line, its switches apart
+  // by blanks.
+  const int root = EngineProcess(windowsProfile);
+  if (root == 0) return 0;
   const auto sent = RunUnixShell(
-      "n=0; for d in /proc/[0-9]*; do c=\"$(tr '\\000' ' ' 2>/dev/null < \"$d/cmdline\") \" || continue;"
+      DescendantsOf(root) +
+      " n=0; for p in $pids; do c=\"$(tr '\\000' ' ' 2>/dev/null < /proc/$p/cmdline) \" || continue;"
       " case \"$c\" in *' --type=renderer '*) ;; *) continue ;; esac;"
-      " case \"$c\" in *' --user-data-dir='" + profile + "' '*) ;; *) continue ;; esac;"
-      " kill -" + std::string(signal) + " \"${d#/proc/}\" && n=$((n + 1)); done; echo $n");
+      " kill -" + std::string(signal) + " $p && n=$((n + 1)); done; echo $n");
   return sent ? atoi(sent->c_str()) : 0;
 }
 

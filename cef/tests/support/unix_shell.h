@@ -29,6 +29,15 @@ std::optional<std::vector<int>> ListeningPortsOfEngine(const std::wstring& windo
 // Sends `signal` ("KILL", "STOP", "CONT") to that process; true when it
 // got it.
 bool SignalEngine(const std::wstring& windowsProfile, const char* signal);
+// What the engine on that profile and all its descendants hold and have
+// used: how many processes, their proportional set size (PSS) and their
+// CPU time; all zero when there is no such engine.
+struct EngineTreeUsage {
+  int processes = 0;
+  double pssMb = 0;
+  double cpuMs = 0;
+};
+EngineTreeUsage EngineTree(const std::wstring& windowsProfile);
 // Sends `signal` to every renderer process of the engine on that profile
 // (the processes that run its pages; the engine itself lives on): how many
 // got it.
