@@ -38,9 +38,9 @@ void FrameBudget::Release(size_t bytes) {
   if (wake) DecodePool::WakeShared();
 }
 
-bool FrameBudget::MayKeep(size_t bytes) const {
+bool FrameBudget::Spent() const {
   std::lock_guard lock(mutex_);
-  return !IsLarge(bytes) && used_ <= budget_;
+  return used_ > budget_;
 }
 
 size_t FrameBudget::Used() const {

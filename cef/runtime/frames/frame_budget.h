@@ -15,7 +15,9 @@ namespace cef_frames {
 //  - a large frame is decoded only while its bytes fit, or while no other
 //    large frame holds any (so one always can), else its pipeline waits;
 //  - a frame stays beyond its paint (to compare, or pooled) only while it
-//    is ordinary and the budget is not spent.
+//    is ordinary and the budget is not spent;
+//  - while it is spent, each browser decodes one frame at a time (a
+//    pipeline's own rule, which asks Spent).
 // A release wakes the decoding threads, so that a large frame waiting
 // starts. Thread-safe; its lock is taken inside every other lock of the
 // frames, and Release must be called with none of a pipeline's or the
@@ -42,7 +44,9 @@ class FrameBudget {
   // Gives back what Take took.
   void Release(size_t bytes);
   // Whether taken bytes may stay once their frame is painted.
-  bool MayKeep(size_t bytes) const;
+  bool MayKeep(size_t bytes) const { return !IsLarge(bytes) && !Spent(); }
+  // More bytes are taken than the budget holds.
+  bool Spent() const;
   // Bytes taken now.
   size_t Used() const;
 

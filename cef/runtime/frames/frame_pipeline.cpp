@@ -160,6 +160,9 @@ void FramePipeline::KeepNewestPending(size_t count) {
 bool FramePipeline::MayStartDecode(Clock::time_point now, Clock::time_point& wake) const {
   wake = Clock::time_point::max();
   if (decoding_.size() >= MostInFlight()) return false;
+  // While the budget is spent a browser's frames are decoded one at a time;
+  // the end of the one being decoded asks again.
+  if (!decoding_.empty() && FrameBudget::Process().Spent()) return false;
   // A decoded frame still waiting means delivery is the bottleneck: decoding
   // more now would only produce frames that replace each other.
   if (pending_.empty() || DeliverableEnd() != decoded_.begin()) return false;
