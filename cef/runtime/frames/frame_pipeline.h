@@ -33,6 +33,12 @@ namespace cef_frames {
 // The engine encodes its frames side by side and may send one before an
 // older one; a frame whose timestamp is older than that of a frame already
 // taken in is dropped, so that the view never steps back.
+//
+// Each frame's bytes are taken from the process's FrameBudget before it is
+// decoded: a large frame waits there for room, and the previous frame is
+// kept for comparison only while the budget allows (otherwise the next is
+// painted whole). Frames are let go outside the pipeline's lock, since
+// giving their bytes back may wake the decoding threads.
 class FramePipeline : private DecodePool::Client {
  public:
   using Deliver = std::function<void(std::shared_ptr<const PaintedFrame>)>;
