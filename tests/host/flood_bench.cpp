@@ -11,7 +11,10 @@
 // once the views are ordinary again; then checks that the browsers still
 // paint.
 //
-//   flood_bench.exe [records] [browsers] [fitting]   (130000 and 3 unless given; at most 8 browsers)
+// "fitting" gives only views the pixel memory holds, "small" only small
+// ones (what the records cost beside the frames).
+//
+//   flood_bench.exe [records] [browsers] [fitting|small]   (130000 and 3 unless given; at most 8 browsers)
 
 #include <windows.h>
 
@@ -51,6 +54,7 @@ constexpr View kViews[] = {{100000, 100000}, {16384, 16384}, {8192, 4096}, {4096
 // For comparison ("fitting"): only views the pixel memory holds, the
 // largest of them among them.
 constexpr View kFittingViews[] = {{3200, 3200}, {kWidth, kHeight}, {2560, 4000}, {1920, 1080}};
+constexpr View kSmallViews[] = {{kWidth, kHeight}, {320, 240}};
 
 double Mb(size_t bytes) { return bytes / 1048576.0; }
 
@@ -85,7 +89,8 @@ void PrintMemory(const char* what, size_t idle, size_t most, size_t after) {
 int main(int argc, char** argv) {
   const int records = argc > 1 ? std::max(1, atoi(argv[1])) : 130000;
   const size_t browsers = argc > 2 ? std::clamp<size_t>(atoi(argv[2]), 1, std::size(kBrowsers)) : 3;
-  const bool fitting = argc > 3 && std::string(argv[3]) == "fitting";
+  const std::string kind = argc > 3 ? argv[3] : "extreme";
+  const bool fitting = kind == "fitting", small = kind == "small";
   HostInstall install;
   HostSession host(install);
   if (!host.Started()) {
@@ -112,8 +117,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= records; ++i) {
     if (parent.Send(fuzzer.Next()) != 0) ++refused;
     if (i % kRecordsPerView == 0) {
-      const View view =
-          fitting ? kFittingViews[views % std::size(kFittingViews)] : kViews[views % std::size(kViews)];
+      const View view = fitting ? kFittingViews[views % std::size(kFittingViews)]
+                        : small   ? kSmallViews[views % std::size(kSmallViews)]
+                                  : kViews[views % std::size(kViews)];
       parent.Send(cmd::MoveBrowser(kBrowsers[views % browsers], 0, 0, view.width, view.height));
       ++views;
     }
@@ -140,7 +146,7 @@ int main(int argc, char** argv) {
   const Memory after = Memory::Of(process);
   std::printf("flood: %d malformed records (%.0f a second, %d answered other than 0) and %d %s views for %zu "
               "animated browsers\n",
-              records, records / seconds, refused, views, fitting ? "fitting" : "extreme", browsers);
+              records, records / seconds, refused, views, kind.c_str(), browsers);
   std::printf("host memory:\n");
   PrintMemory("private", idle.privateBytes, most.privateBytes, after.privateBytes);
   PrintMemory("working set", idle.workingSet, most.workingSet, after.workingSet);
