@@ -109,6 +109,34 @@ TEST_F(Browsing, MovingTheBrowserResizesItsView) {
   EXPECT_EQ(host_->Pixel(10, 0, 0, 300), kRed);
 }
 
+// Browsers with the largest views the pixel memory holds (frames of 41 MB,
+// beyond what is kept to compare with the next frame) share the frame
+// budget: each paints its view whole and correct, and again after a new
+// size.
+TEST_F(Browsing, BrowsersWithTheLargestViewsAllPaintWhole) {
+  constexpr int32_t kIds[] = {20, 21, 22};
+  for (const int32_t id : kIds) {
+    ASSERT_TRUE(host_->CreateBrowser(id, 0, 0, 3200, 3200));
+    ASSERT_TRUE(host_->Load(id, TestServer::Get().Url("/halves.html")));
+  }
+  for (const int32_t id : kIds) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(host_->WaitForPixel(id, 3199, 3199, 3200, kGreen, 60000));
+    EXPECT_EQ(host_->Pixel(id, 0, 0, 3200), kRed);
+    EXPECT_EQ(host_->Pixel(id, 1599, 3199, 3200), kRed);
+    EXPECT_EQ(host_->Pixel(id, 1600, 0, 3200), kGreen);
+  }
+  for (const int32_t id : kIds) host_->Parent().Send(cmd::MoveBrowser(id, 0, 0, 2560, 4000));
+  for (const int32_t id : kIds) {
+    SCOPED_TRACE(id);
+    // At 2560 wide the halves meet at 1280; row 3999 is the last that fits.
+    EXPECT_TRUE(host_->WaitForPixel(id, 1279, 3999, 2560, kRed, 60000));
+    EXPECT_EQ(host_->Pixel(id, 1280, 3999, 2560), kGreen);
+    EXPECT_EQ(host_->Pixel(id, 2559, 0, 2560), kGreen);
+  }
+  for (const int32_t id : kIds) host_->Parent().Send(cmd::CloseBrowser(id));
+}
+
 // No size the parent sends ends the engine: after each of these the
 // browser still takes a sensible size, paints it and loads pages.
 TEST_F(Browsing, NoSizeFromTheParentEndsTheEngine) {

@@ -3,14 +3,18 @@
 // beyond the parent's pixel memory for the browsers that exist
 // (100000 x 100000, 16384 x 16384, 8192 x 4096, 4096 x 4096, 1 x INT_MAX,
 // INT_MAX x 1, 3200 x 3200), each held for a while, while their pages
-// animate. Prints the host's working set idle, the most seen during the
-// flood (sampled every 100 records) and the system's peak, and what it
-// holds once the views are ordinary again; then checks that the browsers
-// still paint. The working set counts the pages of the parent's pixel
-// memory that the host has written: 39 MB a browser once its view has
-// filled it.
+// animate. Prints the host's private memory (its own: under Wine the
+// resident pages that no file backs) and its working set (which also
+// counts the pages of the parent's pixel memory that the host has written:
+// 39 MB a browser once its view has filled it), each idle, the most seen
+// during the flood (sampled every 100 records) and what the host holds
+// once the views are ordinary again; then checks that the browsers still
+// paint.
 //
-//   flood_bench.exe [records] [browsers] [fitting]   (130000 and 3 unless given)
+// "fitting" gives only views the pixel memory holds, "small" only small
+// ones (what the records cost beside the frames).
+//
+//   flood_bench.exe [records] [browsers] [fitting|small]   (130000 and 3 unless given; at most 8 browsers)
 
 #include <windows.h>
 
@@ -33,9 +37,9 @@ using testing_support::TestServer;
 
 namespace {
 
-// The first is never named by the fuzzer but by chance; 0 and -1 are
-// among its edge values.
-constexpr int32_t kBrowsers[] = {4242, 0, -1};
+// The first and the last five are never named by the fuzzer but by
+// chance; 0 and -1 are among its edge values.
+constexpr int32_t kBrowsers[] = {4242, 0, -1, 4243, 4244, 4245, 4246, 4247};
 constexpr int kWidth = 400, kHeight = 300;
 // Records between two view changes: long enough for the engine to paint
 // the new size.
@@ -50,13 +54,34 @@ constexpr View kViews[] = {{100000, 100000}, {16384, 16384}, {8192, 4096}, {4096
 // For comparison ("fitting"): only views the pixel memory holds, the
 // largest of them among them.
 constexpr View kFittingViews[] = {{3200, 3200}, {kWidth, kHeight}, {2560, 4000}, {1920, 1080}};
+constexpr View kSmallViews[] = {{kWidth, kHeight}, {320, 240}};
 
 double Mb(size_t bytes) { return bytes / 1048576.0; }
 
-size_t PeakWorkingSet(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof(counters);
-  return GetProcessMemoryInfo(process, &counters, sizeof(counters)) ? counters.PeakWorkingSetSize : 0;
+// The host's memory at one moment, or the most of several.
+struct Memory {
+  size_t privateBytes = 0;
+  size_t workingSet = 0;
+
+  // The commit charge of its private memory is PagefileUsage on Windows
+  // (as PrivateUsage, which Wine leaves 0); Wine gives the resident pages
+  // that no file backs there.
+  static Memory Of(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(process, &counters, sizeof(counters))) return {};
+    return {counters.PagefileUsage, counters.WorkingSetSize};
+  }
+  void TakeMost(const Memory& other) {
+    privateBytes = std::max(privateBytes, other.privateBytes);
+    workingSet = std::max(workingSet, other.workingSet);
+  }
+};
+
+void PrintMemory(const char* what, size_t idle, size_t most, size_t after) {
+  std::printf("  %s: %.1f MB idle, at most %.1f MB during the flood (idle + %.1f MB), %.1f MB after it "
+              "(idle + %.1f MB)\n",
+              what, Mb(idle), Mb(most), Mb(most - idle), Mb(after), Mb(after) - Mb(idle));
 }
 
 }  // namespace
@@ -64,7 +89,8 @@ size_t PeakWorkingSet(HANDLE process) {
 int main(int argc, char** argv) {
   const int records = argc > 1 ? std::max(1, atoi(argv[1])) : 130000;
   const size_t browsers = argc > 2 ? std::clamp<size_t>(atoi(argv[2]), 1, std::size(kBrowsers)) : 3;
-  const bool fitting = argc > 3 && std::string(argv[3]) == "fitting";
+  const std::string kind = argc > 3 ? argv[3] : "extreme";
+  const bool fitting = kind == "fitting", small = kind == "small";
   HostInstall install;
   HostSession host(install);
   if (!host.Started()) {
@@ -81,21 +107,23 @@ int main(int argc, char** argv) {
     }
   }
   Sleep(3000);
-  const size_t idle = host.HostMemory();
+  const HANDLE process = parent.Program().Handle();
+  const Memory idle = Memory::Of(process);
 
   RecordFuzzer fuzzer(20261221);
-  size_t most = idle;
+  Memory most = idle;
   int views = 0, refused = 0;
   const ULONGLONG start = GetTickCount64();
   for (int i = 1; i <= records; ++i) {
     if (parent.Send(fuzzer.Next()) != 0) ++refused;
     if (i % kRecordsPerView == 0) {
-      const View view =
-          fitting ? kFittingViews[views % std::size(kFittingViews)] : kViews[views % std::size(kViews)];
+      const View view = fitting ? kFittingViews[views % std::size(kFittingViews)]
+                        : small   ? kSmallViews[views % std::size(kSmallViews)]
+                                  : kViews[views % std::size(kViews)];
       parent.Send(cmd::MoveBrowser(kBrowsers[views % browsers], 0, 0, view.width, view.height));
       ++views;
     }
-    if (i % 100 == 0) most = std::max(most, host.HostMemory());
+    if (i % 100 == 0) most.TakeMost(Memory::Of(process));
     if (i % 5000 == 0) parent.Clear();
   }
   const double seconds = (GetTickCount64() - start) / 1000.0;
@@ -115,13 +143,13 @@ int main(int argc, char** argv) {
   }
   const auto painting = std::count(paints.begin(), paints.end(), true);
   Sleep(3000);
-  const size_t after = host.HostMemory();
+  const Memory after = Memory::Of(process);
   std::printf("flood: %d malformed records (%.0f a second, %d answered other than 0) and %d %s views for %zu "
               "animated browsers\n",
-              records, records / seconds, refused, views, fitting ? "fitting" : "extreme", browsers);
-  std::printf("host memory: %.1f MB idle, at most %.1f MB during the flood (idle + %.1f MB; the system's peak "
-              "%.1f MB), %.1f MB after it\n",
-              Mb(idle), Mb(most), Mb(most - idle), Mb(PeakWorkingSet(parent.Program().Handle())), Mb(after));
+              records, records / seconds, refused, views, kind.c_str(), browsers);
+  std::printf("host memory:\n");
+  PrintMemory("private", idle.privateBytes, most.privateBytes, after.privateBytes);
+  PrintMemory("working set", idle.workingSet, most.workingSet, after.workingSet);
   // The fuzzer closes browsers 0 and -1 now and then (their ids are its
   // edge values); the one it never names must still paint.
   std::printf("browsers painting afterwards: %d of %zu\n", static_cast<int>(painting), browsers);

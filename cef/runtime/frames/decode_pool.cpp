@@ -13,20 +13,38 @@ namespace {
 // A 1920 x 1080 frame's decoding blocks.
 constexpr size_t kKeptWhileIdle = 16 << 20;
 
+// Only a weak reference to the process's pool is kept: the pool is never
+// left to a static destructor, which would join its threads after the C
+// runtime ended them. Guarded by SharedMutex().
+std::weak_ptr<DecodePool>& SharedPool() {
+  static std::weak_ptr<DecodePool> current;
+  return current;
+}
+
+cef_runtime::Mutex& SharedMutex() {
+  static cef_runtime::Mutex mutex;
+  return mutex;
+}
+
 }  // namespace
 
 std::shared_ptr<DecodePool> DecodePool::Shared() {
-  // Only a weak reference is static: the pool is never left to a static
-  // destructor, which would join its threads after the C runtime ended them.
-  static cef_runtime::Mutex mutex;
-  static std::weak_ptr<DecodePool> current;
-  std::lock_guard lock(mutex);
-  std::shared_ptr<DecodePool> pool = current.lock();
+  std::lock_guard lock(SharedMutex());
+  std::shared_ptr<DecodePool> pool = SharedPool().lock();
   if (!pool) {
     pool.reset(new DecodePool(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
-    current = pool;
+    SharedPool() = pool;
   }
   return pool;
+}
+
+void DecodePool::WakeShared() {
+  std::shared_ptr<DecodePool> pool;
+  {
+    std::lock_guard lock(SharedMutex());
+    pool = SharedPool().lock();
+  }
+  if (pool) pool->Notify();
 }
 
 DecodePool::DecodePool(unsigned mostThreads) : mostThreads_(mostThreads) {}
@@ -108,6 +126,12 @@ void DecodePool::Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_po
   if (!me.woken) std::erase(idle_, &me);
 }
 
+void DecodePool::TrimWorker(DecodeWorker& worker) {
+  TrimDecoderMemory(kKeptWhileIdle);
+  worker.decoder.Trim(kKeptWhileIdle);
+  if (worker.bytes.capacity() > kKeptWhileIdle) std::vector<uint8_t>().swap(worker.bytes);
+}
+
 void DecodePool::WorkLoop() {
   DecoderMemoryScope decoder_memory;
   ImageDecoder decoder;
@@ -124,9 +148,7 @@ void DecodePool::WorkLoop() {
       // buffers: the megabytes of a large view's frames go back while
       // nothing is decoded (a busy worker reuses them from frame to frame).
       // A worker may stay idle for good once the frames are small again.
-      TrimDecoderMemory(kKeptWhileIdle);
-      decoder.Trim(kKeptWhileIdle);
-      if (bytes.capacity() > kKeptWhileIdle) std::vector<uint8_t>().swap(bytes);
+      TrimWorker(worker);
       Idle(lock, wake, sleeper);
       continue;
     }

@@ -24,6 +24,7 @@ struct DecodeWorker {
 struct DecodeJob {
   EncodedFrame frame;
   std::string inspection;  // not empty: this image is to be inspected
+  size_t budgeted = 0;     // bytes the client took for it from the FrameBudget
 };
 
 // The decoding threads of the process, shared by every browser's frame
@@ -57,12 +58,19 @@ class DecodePool {
   // The process's pool, started when the first client needs it; it ends
   // with the last reference.
   static std::shared_ptr<DecodePool> Shared();
+  // Wakes the process's pool, if there is one, as Notify does: a client's
+  // work may start now. Called with none of a client's locks held.
+  static void WakeShared();
   ~DecodePool();
   DecodePool(const DecodePool&) = delete;
   DecodePool& operator=(const DecodePool&) = delete;
 
   // The most threads it runs at once.
   unsigned MostThreads() const { return mostThreads_; }
+
+  // On a worker: lets go of its decoding memory beyond an ordinary
+  // frame's, as it does when idle.
+  static void TrimWorker(DecodeWorker& worker);
 
   void Add(Client* client);
   // Waits for the client's jobs in progress; none starts after it returns.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/frames/base64.h"
+#include "runtime/frames/frame_budget.h"
 #include "runtime/frames/frame_diff.h"
 #include "runtime/frames/image_decoder.h"
 
@@ -31,14 +32,27 @@ constexpr size_t kBuffersBesideDecoding = 4;
 constexpr double kLongestReorderSeconds = 1.0;
 
 // Null when the frame is not a readable image. `bytes` and `decoder` are
-// the calling worker's, kept between frames.
-std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded, FrameBufferPool& pool,
+// the calling worker's, kept between frames; `budgeted` the bytes taken
+// for the frame.
+std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded, FrameBufferPool& pool, size_t budgeted,
                                           std::vector<uint8_t>& bytes, ImageDecoder& decoder) {
-  std::shared_ptr<PaintedFrame> frame = pool.NewFrame();
+  std::shared_ptr<PaintedFrame> frame = pool.NewFrame(budgeted);
   if (!DecodeBase64(encoded.base64, bytes) || !decoder.Decode(bytes.data(), bytes.size(), *frame))
     return nullptr;
   frame->timestamp = encoded.timestamp;
   return frame;
+}
+
+// Whether an image decodes to an opaque one (one that does not decode
+// counts as opaque); its pixels are let go before this returns.
+bool InspectImage(const std::string& base64, DecodeWorker& worker) {
+  PaintedFrame image;
+  return !DecodeBase64(base64, worker.bytes) ||
+         !worker.decoder.Decode(worker.bytes.data(), worker.bytes.size(), image) || image.opaque;
+}
+
+size_t FrameBytes(int width, int height) {
+  return width > 0 && height > 0 ? size_t(width) * size_t(height) * 4 : 0;
 }
 
 }  // namespace
@@ -92,6 +106,8 @@ void FramePipeline::Inspect(std::string base64) {
 }
 
 void FramePipeline::Reset(int width, int height) {
+  // Let go after the lock: a frame's end may wake the decoding threads.
+  DecodedFrames dropped;
   {
     std::lock_guard lock(mutex_);
     view_width_ = width;
@@ -100,9 +116,10 @@ void FramePipeline::Reset(int width, int height) {
     std::erase_if(pending_, [this](const EncodedFrame& f) {
       return f.width > 0 && f.height > 0 && !FitsView(f.width, f.height);
     });
-    std::erase_if(decoded_, [this](const auto& entry) {
-      return !FitsView(entry.second->width, entry.second->height);
-    });
+    for (auto it = decoded_.begin(); it != decoded_.end();) {
+      if (FitsView(it->second->width, it->second->height)) ++it;
+      else dropped.insert(decoded_.extract(it++));
+    }
   }
   // Frames dropped from delivery may let decoding start.
   decoders_->Notify();
@@ -126,6 +143,11 @@ bool FramePipeline::InOrder(double timestamp) {
   return true;
 }
 
+size_t FramePipeline::ExpectedBytes(const EncodedFrame& frame) const {
+  const size_t bytes = FrameBytes(frame.width, frame.height);
+  return bytes ? bytes : FrameBytes(view_width_, view_height_);
+}
+
 size_t FramePipeline::MostInFlight() const {
   const size_t frameBytes = size_t(std::max(view_width_, 1)) * size_t(std::max(view_height_, 1)) * 4;
   return std::clamp<size_t>(kMostBytesInFlight / frameBytes, 1, most_in_flight_);
@@ -138,6 +160,9 @@ void FramePipeline::KeepNewestPending(size_t count) {
 bool FramePipeline::MayStartDecode(Clock::time_point now, Clock::time_point& wake) const {
   wake = Clock::time_point::max();
   if (decoding_.size() >= MostInFlight()) return false;
+  // While the budget is spent a browser's frames are decoded one at a time;
+  // the end of the one being decoded asks again.
+  if (!decoding_.empty() && FrameBudget::Process().Spent()) return false;
   // A decoded frame still waiting means delivery is the bottleneck: decoding
   // more now would only produce frames that replace each other.
   if (pending_.empty() || DeliverableEnd() != decoded_.begin()) return false;
@@ -154,11 +179,18 @@ bool FramePipeline::TakeJob(Clock::time_point now, Clock::time_point& wake, Deco
   std::lock_guard lock(mutex_);
   wake = Clock::time_point::max();
   if (stopping_) return false;
+  FrameBudget& budget = FrameBudget::Process();
   if (!inspection_.empty()) {
+    job.budgeted = FrameBytes(view_width_, view_height_);
+    if (!budget.Take(job.budgeted)) return false;
     job.inspection = std::exchange(inspection_, std::string());
     return true;
   }
   if (!MayStartDecode(now, wake)) return false;
+  // A large frame waits until the budget has room; its release wakes the
+  // decoding threads.
+  job.budgeted = ExpectedBytes(pending_.front());
+  if (!budget.Take(job.budgeted)) return false;
   job.inspection.clear();
   job.frame = std::move(pending_.front());
   pending_.pop_front();
@@ -167,23 +199,28 @@ bool FramePipeline::TakeJob(Clock::time_point now, Clock::time_point& wake, Deco
 }
 
 void FramePipeline::RunJob(DecodeJob& job, DecodeWorker& worker) {
+  const bool large = FrameBudget::IsLarge(job.budgeted);
   if (!job.inspection.empty()) {
-    PaintedFrame image;
-    const bool opaque = !DecodeBase64(job.inspection, worker.bytes) ||
-                        !worker.decoder.Decode(worker.bytes.data(), worker.bytes.size(), image) ||
-                        image.opaque;
+    const bool opaque = InspectImage(job.inspection, worker);
+    if (large) DecodePool::TrimWorker(worker);
+    FrameBudget::Process().Release(job.budgeted);
     if (inspected_) inspected_(opaque);
     return;
   }
   const Clock::time_point began = Clock::now();
-  std::shared_ptr<PaintedFrame> frame = DecodeFrame(job.frame, *buffers_, worker.bytes, worker.decoder);
+  // Let go after the lock when it is not taken for delivery.
+  std::shared_ptr<PaintedFrame> frame =
+      DecodeFrame(job.frame, *buffers_, job.budgeted, worker.bytes, worker.decoder);
   const Clock::duration took = Clock::now() - began;
+  // A large frame's decoding memory goes before the frame can be painted
+  // and let the next large one start.
+  if (large) DecodePool::TrimWorker(worker);
   bool morePending;
   {
     std::lock_guard lock(mutex_);
     std::erase(decoding_, job.frame.sequence);
     decode_estimate_ = (decode_estimate_ * 3 + took) / 4;
-    if (frame) Offer(job.frame.sequence, std::move(frame));
+    if (frame) Offer(job.frame.sequence, frame);
     else ++counters_.failed;
     // Either way a frame held back behind this one may now go.
     ready_changed_.notify_one();
@@ -195,7 +232,7 @@ void FramePipeline::RunJob(DecodeJob& job, DecodeWorker& worker) {
   if (morePending) decoders_->Notify();
 }
 
-void FramePipeline::Offer(uint64_t sequence, std::shared_ptr<PaintedFrame> frame) {
+void FramePipeline::Offer(uint64_t sequence, std::shared_ptr<PaintedFrame>& frame) {
   ++counters_.decoded;
   // The view changed size, or a newer frame has gone out already.
   if (!FitsView(frame->width, frame->height) || sequence <= newest_taken_) return;
@@ -229,25 +266,36 @@ void FramePipeline::DeliverLoop() {
       ready_changed_.wait_until(lock, slot);
       continue;
     }
-    // Older decoded frames still waiting are replaced by this one.
+    // Older decoded frames still waiting are replaced by this one; they
+    // are let go after the lock.
+    DecodedFrames replaced;
     auto taken = decoded_.find(sequence);
     std::shared_ptr<PaintedFrame> frame = std::move(taken->second);
-    decoded_.erase(decoded_.begin(), std::next(taken));
+    while (decoded_.begin() != taken) replaced.insert(decoded_.extract(decoded_.begin()));
+    decoded_.erase(taken);
     newest_taken_ = sequence;
     const bool whole = std::exchange(whole_next_, false);
     const bool morePending = !pending_.empty();
     lock.unlock();
+    replaced.clear();
     // With the frame taken, a frame waiting may start decoding.
     if (morePending) decoders_->Notify();
 
-    const bool changed = FindChanges(*frame, whole);
+    if (!FindChanges(*frame, whole)) {
+      frame.reset();  // before the lock, as every frame let go
+      lock.lock();
+      continue;
+    }
     lock.lock();
-    if (!changed) continue;
     limiter_.OnDelivered(Clock::now());
     ++counters_.delivered;
     lock.unlock();
     deliver_(frame);
-    previous_ = std::move(frame);
+    // Kept to find what the next frame changes while the budget allows;
+    // otherwise the next frame is painted whole, as a first one is.
+    const bool keep = FrameBudget::Process().MayKeep(FrameBytes(frame->width, frame->height));
+    previous_ = keep ? std::move(frame) : nullptr;
+    frame.reset();
     lock.lock();
   }
 }

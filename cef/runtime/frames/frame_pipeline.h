@@ -34,6 +34,12 @@ namespace cef_frames {
 // The engine encodes its frames side by side and may send one before an
 // older one; a frame whose timestamp is older than that of a frame already
 // taken in is dropped, so that the view never steps back.
+//
+// Each frame's bytes are taken from the process's FrameBudget before it is
+// decoded: a large frame waits there for room, and the previous frame is
+// kept for comparison only while the budget allows (otherwise the next is
+// painted whole). Frames are let go outside the pipeline's lock, since
+// giving their bytes back may wake the decoding threads.
 class FramePipeline : private DecodePool::Client {
  public:
   using Deliver = std::function<void(std::shared_ptr<const PaintedFrame>)>;
@@ -86,10 +92,15 @@ class FramePipeline : private DecodePool::Client {
   bool MayStartDecode(Clock::time_point now, Clock::time_point& wake) const;
   // How many frames may be decoded at once at the view's size.
   size_t MostInFlight() const;
+  // The bytes a frame takes from the FrameBudget: at its size, or the
+  // view's when it has none.
+  size_t ExpectedBytes(const EncodedFrame& frame) const;
   // Drops the oldest pending frames beyond `count`.
   void KeepNewestPending(size_t count);
-  // Queues a decoded frame for delivery, unless it is stale.
-  void Offer(uint64_t sequence, std::shared_ptr<PaintedFrame> frame);
+  // Queues a decoded frame for delivery (taking it from `frame`), unless it
+  // is stale: it is then left in `frame`, for the caller to let go after
+  // the lock.
+  void Offer(uint64_t sequence, std::shared_ptr<PaintedFrame>& frame);
   // Past the decoded frames that no older frame being decoded holds back.
   DecodedFrames::const_iterator DeliverableEnd() const;
   // The sequence of the frame the delivery thread takes next; 0 for none.

@@ -3,9 +3,11 @@
 #include <emmintrin.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/frames/frame_budget.h"
 #include "runtime/frames/premultiplied_bgra.h"
 
 namespace cef_frames {
@@ -103,6 +105,8 @@ DecodeResult PngDecoder::Decode(const uint8_t* data, size_t size, PaintedFrame& 
 
   const size_t row_bytes = header.width * header.channels;
   const size_t inflated = (row_bytes + 1) * header.height;
+  if (FrameBudget::IsLarge(size_t(header.width) * header.height * 4))
+    return DecodeInPlace(header, frame) ? DecodeResult::kDecoded : DecodeResult::kDamaged;
   FitBuffer(rows_, inflated);
   rows_.resize(inflated);
   if (libdeflate_zlib_decompress(inflater_, compressed_.data(), compressed_.size(), rows_.data(),
@@ -154,6 +158,38 @@ DecodeResult PngDecoder::ReadChunks(const uint8_t* data, size_t size, Header& he
       return DecodeResult::kOtherForm;
     }
   }
+}
+
+// The inflated rows lie at the end of the frame's own buffer, which holds
+// the larger of them and the pixels: row y's pixels, written after the row
+// is unfiltered into a copy, end before row y + 1 begins (for RGB rows
+// because they start (y + 1) * (width - 1) bytes further in).
+bool PngDecoder::DecodeInPlace(const Header& header, PaintedFrame& frame) {
+  const size_t row_bytes = header.width * header.channels;
+  const size_t inflated = (row_bytes + 1) * header.height;
+  const size_t pixels = size_t(header.width) * header.height * 4;
+  frame.width = header.width;
+  frame.height = header.height;
+  frame.bgra.resize(std::max(pixels, inflated));
+  uint8_t* const rows = frame.bgra.data() + (frame.bgra.size() - inflated);
+  if (libdeflate_zlib_decompress(inflater_, compressed_.data(), compressed_.size(), rows, inflated, nullptr) !=
+      LIBDEFLATE_SUCCESS)
+    return false;
+  FitBuffer(above_first_, row_bytes);
+  above_first_.assign(row_bytes, 0);
+  uint8_t* const prior = above_first_.data();  // the row above, unfiltered
+  bool opaque = true;
+  for (int y = 0; y < header.height; ++y) {
+    uint8_t* line = rows + y * (row_bytes + 1);
+    if (!UndoFilter(line[0], line + 1, prior, row_bytes, header.channels)) return false;
+    std::memcpy(prior, line + 1, row_bytes);
+    uint8_t* out = frame.bgra.data() + size_t(y) * header.width * 4;
+    if (header.channels == 4) opaque &= RgbaToPremultipliedBgra(prior, header.width, out);
+    else RgbToBgra(prior, header.width, out);
+  }
+  frame.bgra.resize(pixels);
+  frame.opaque = opaque;
+  return true;
 }
 
 bool PngDecoder::Unfilter(const Header& header, PaintedFrame& frame) {

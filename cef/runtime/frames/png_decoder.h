@@ -17,7 +17,9 @@ namespace cef_frames {
 // frame allocates nothing once the first of its size has been decoded. A
 // frame much smaller than the buffers lets them go (they would hold a large
 // view's megabytes for as long as the view stays smaller), and so does
-// Trim.
+// Trim. A large frame (FrameBudget) is inflated into its own pixel buffer
+// and unfiltered there, so that its rows (as many megabytes again) need
+// no buffer of their own.
 class PngDecoder {
  public:
   PngDecoder();
@@ -38,6 +40,7 @@ class PngDecoder {
   struct Header;
   DecodeResult ReadChunks(const uint8_t* data, size_t size, Header& header);
   bool Unfilter(const Header& header, PaintedFrame& frame);
+  bool DecodeInPlace(const Header& header, PaintedFrame& frame);
 
   libdeflate_decompressor* inflater_;
   std::vector<uint8_t> compressed_;  // the image data chunks, joined

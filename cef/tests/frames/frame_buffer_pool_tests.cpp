@@ -1,14 +1,17 @@
 // What the frame buffer pool keeps: buffers of the frames being painted,
-// never the memory of larger frames the view no longer has.
+// never the memory of larger frames the view no longer has, nor of large
+// frames.
 
 #include <gtest/gtest.h>
 
+#include "runtime/frames/frame_budget.h"
 #include "runtime/frames/frame_buffer_pool.h"
 
 namespace cef_frames {
 namespace {
 
 constexpr size_t kSmall = 800 * 600 * 4;
+constexpr size_t kMiddle = 1920 * 1080 * 4;
 constexpr size_t kLarge = 3200 * 3200 * 4;
 
 // A frame of the pool whose buffer holds `bytes`; its capacity before.
@@ -24,33 +27,35 @@ TEST(FrameBufferPool, ABufferIsReusedForFramesOfItsSize) {
   EXPECT_EQ(Fill(pool->NewFrame(), kSmall), kSmall);
 }
 
-// A view made smaller: the large buffer serves one small frame and is let
+// A view made smaller: the larger buffer serves one small frame and is let
 // go with it.
 TEST(FrameBufferPool, ABufferOfALargerFrameIsNotKeptForSmallerOnes) {
   auto pool = FrameBufferPool::Create(4);
-  Fill(pool->NewFrame(), kLarge);
-  EXPECT_GE(Fill(pool->NewFrame(), kSmall), kLarge);
+  Fill(pool->NewFrame(), kMiddle);
+  EXPECT_GE(Fill(pool->NewFrame(), kSmall), kMiddle);
   EXPECT_EQ(Fill(pool->NewFrame(), kSmall), 0u);
 }
 
-// Of large frames only one buffer is kept, however many went back.
-TEST(FrameBufferPool, IdleBuffersOfLargeFramesAreBoundInBytes) {
+// A large frame's buffer is freed with it, and the bytes it took from the
+// budget go back; those of a kept buffer stay taken until it is reused or
+// the pool goes.
+TEST(FrameBufferPool, LargeBuffersAreNotKeptAndGiveTheirBudgetBack) {
+  static_assert(FrameBudget::IsLarge(kLarge) && !FrameBudget::IsLarge(kMiddle));
+  FrameBudget& budget = FrameBudget::Process();
+  const size_t used = budget.Used();
   auto pool = FrameBufferPool::Create(8);
-  {
-    std::vector<std::shared_ptr<PaintedFrame>> frames;
-    for (int i = 0; i < 4; ++i) {
-      frames.push_back(pool->NewFrame());
-      Fill(frames.back(), kLarge);
-    }
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(budget.Take(kLarge));
+    Fill(pool->NewFrame(kLarge), kLarge);
+    EXPECT_EQ(budget.Used(), used);
   }
-  std::vector<std::shared_ptr<PaintedFrame>> again;
-  size_t reused = 0;
-  for (int i = 0; i < 4; ++i) {
-    again.push_back(pool->NewFrame());
-    reused += Fill(again.back(), kLarge) >= kLarge ? 1 : 0;
-  }
-  EXPECT_EQ(reused, 1u);
-  static_assert(2 * kLarge > FrameBufferPool::kMostKeptBytes);
+  EXPECT_EQ(Fill(pool->NewFrame(), kLarge), 0u);
+
+  ASSERT_TRUE(budget.Take(kMiddle));
+  Fill(pool->NewFrame(kMiddle), kMiddle);
+  EXPECT_EQ(budget.Used(), used + kMiddle);
+  pool.reset();
+  EXPECT_EQ(budget.Used(), used);
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include <mutex>
 #include <thread>
 
+#include <windows.h>
+
+#include <psapi.h>
+
 #include "runtime/frames/decode_pool.h"
+#include "runtime/frames/frame_budget.h"
 #include "runtime/frames/frame_pipeline.h"
 #include "support/wait_until.h"
 #include "test_images.h"
@@ -16,6 +21,7 @@ namespace cef_frames_test {
 namespace {
 
 using cef_frames::EncodedFrame;
+using cef_frames::FrameBudget;
 using cef_frames::FramePipeline;
 using cef_frames::PaintedFrame;
 using cef_frames::Rect;
@@ -290,6 +296,103 @@ TEST_F(FramePipelineTest, BrowsersShareTheDecodersWithoutStarvingEachOther) {
       last = frame->timestamp;
     }
   }
+}
+
+// A frame above the comparison bound is not kept for the next one: each is
+// painted whole and correct, even one that repeats the last, and its bytes
+// go back to the budget once it is let go.
+TEST_F(FramePipelineTest, PaintsLargeFramesWholeWithoutKeepingThem) {
+  const int kSide = 2100;
+  static_assert(size_t(kSide) * kSide * 4 > FrameBudget::kLargeFrameBytes);
+  auto pipeline = std::make_unique<FramePipeline>(60, Recorder());
+  const int numbers[] = {1, 2, 2};
+  for (int i = 0; i < 3; ++i) pipeline->Push(Png(i + 1, Numbered(numbers[i], kSide, kSide)));
+  ASSERT_TRUE(WaitForFrames(3));
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::shared_ptr<const PaintedFrame> frame = Frame(i);
+    EXPECT_EQ(frame->dirty, (std::vector<Rect>{{0, 0, kSide, kSide}}));
+    EXPECT_EQ(NumberOf(*frame), i == 0 ? 1 : 2);
+    const int box = ((i == 0 ? 1 : 2) * 7) % (kSide - 10);
+    EXPECT_EQ(PixelAt(frame->bgra, kSide, box + 5, kSide / 2 + 5), 0xFF2060A0u);
+    EXPECT_EQ(PixelAt(frame->bgra, kSide, kSide - 1, kSide - 1), 0xFFFFFFFFu);
+  }
+  pipeline.reset();
+  deliveries_->frames.clear();
+  EXPECT_EQ(FrameBudget::Process().Used(), 0u);
+}
+
+size_t PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)) ? counters.PagefileUsage : 0;
+}
+
+// Browsers with the largest views (a 3200 x 3200 frame is 41 MB) share one
+// budget: however many there are, and however long painting holds each
+// frame, one at a time lives, and every browser paints every picture it is
+// given, correct to the pixel.
+TEST_F(FramePipelineTest, ManyLargeViewsKeepPaintingWithinTheBudget) {
+  const int kSide = 3200, kBrowsers = 4, kPictures = 3;
+  struct Browser {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> painted;  // the number of each frame painted
+    int wrong = 0;             // frames painted not whole or with wrong pixels
+    std::unique_ptr<FramePipeline> pipeline;
+  };
+  std::vector<std::string> pictures;
+  for (int i = 1; i <= kPictures; ++i) pictures.push_back(Base64(EncodePng(Numbered(i, kSide, kSide))));
+  const size_t before = PrivateBytes();
+  std::atomic<size_t> mostUsed{0}, mostPrivate{before};
+  auto sample = [&] {
+    mostUsed = std::max<size_t>(mostUsed, FrameBudget::Process().Used());
+    mostPrivate = std::max(mostPrivate.load(), PrivateBytes());
+  };
+  std::vector<Browser> browsers(kBrowsers);
+  for (Browser& b : browsers) {
+    b.pipeline = std::make_unique<FramePipeline>(60, [&b, &sample](std::shared_ptr<const PaintedFrame> frame) {
+      sample();
+      std::this_thread::sleep_for(20ms);  // painting holds the frame
+      const int number = NumberOf(*frame);
+      const int box = (number * 7) % (kSide - 10);
+      const bool right = frame->dirty == std::vector<Rect>{{0, 0, kSide, kSide}} &&
+                         PixelAt(frame->bgra, kSide, box + 5, kSide / 2 + 5) == 0xFF2060A0u &&
+                         PixelAt(frame->bgra, kSide, kSide - 1, kSide - 1) == 0xFFFFFFFFu;
+      std::lock_guard lock(b.mutex);
+      b.painted.push_back(number);
+      b.wrong += right ? 0 : 1;
+      b.changed.notify_all();
+    });
+    b.pipeline->Reset(kSide, kSide);
+  }
+  std::atomic<bool> sampling{true};
+  std::thread sampler([&] {
+    while (sampling) {
+      sample();
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  for (int picture = 1; picture <= kPictures; ++picture) {
+    for (Browser& b : browsers)
+      b.pipeline->Push({uint64_t(picture), pictures[picture - 1], kSide, kSide, double(picture)});
+    for (size_t i = 0; i < browsers.size(); ++i) {
+      std::unique_lock lock(browsers[i].mutex);
+      EXPECT_TRUE(browsers[i].changed.wait_for(lock, 60s, [&] { return browsers[i].painted.size() == size_t(picture); }))
+          << "browser " << i << ", picture " << picture;
+    }
+  }
+  sampling = false;
+  sampler.join();
+  for (Browser& b : browsers) {
+    b.pipeline.reset();
+    EXPECT_EQ(b.painted, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(b.wrong, 0);
+  }
+  EXPECT_LE(mostUsed.load(), FrameBudget::kBudgetBytes);
+  // Without the budget each browser held two frames or more at once.
+  EXPECT_LT(mostPrivate - before, 2 * FrameBudget::kBudgetBytes);
+  EXPECT_EQ(FrameBudget::Process().Used(), 0u);
 }
 
 // The engine may send a frame before an older one: the older is dropped, so

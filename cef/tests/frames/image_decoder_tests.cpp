@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "runtime/frames/frame_budget.h"
 #include "runtime/frames/image_decoder.h"
 #include "test_images.h"
 
@@ -72,6 +73,31 @@ TEST(ImageDecoder, PngGivesTheBytesOfTheReferenceDecoder) {
     EXPECT_EQ(frame.height, height);
     EXPECT_TRUE(frame.bgra == want);
     EXPECT_EQ(frame.opaque, c.form.channels % 2 == 1);
+  }
+}
+
+// A large frame's rows are inflated and unfiltered inside its own pixel
+// buffer, to the same bytes, with no buffer of rows beside it; a damaged
+// one is refused there too.
+TEST(ImageDecoder, LargePngDecodesInItsOwnBuffer) {
+  const Image busy = BusyPicture(2051, 2047);
+  static_assert(size_t(2051) * 2047 * 4 > cef_frames::FrameBudget::kLargeFrameBytes);
+  for (const int channels : {4, 3}) {
+    SCOPED_TRACE(channels);
+    std::vector<uint8_t> png = EncodePng(busy, {-1, channels, 0});
+    int width = 0, height = 0;
+    const std::vector<uint8_t> want = ReferenceBgra(png, width, height);
+    cef_frames::PngDecoder fast;
+    PaintedFrame frame;
+    ASSERT_EQ(fast.Decode(png.data(), png.size(), frame), DecodeResult::kDecoded);
+    EXPECT_EQ(frame.width, width);
+    EXPECT_EQ(frame.height, height);
+    EXPECT_TRUE(frame.bgra == want);
+    EXPECT_EQ(frame.opaque, channels == 3);
+    EXPECT_LT(fast.KeptBytes(), png.size() + size_t(width) * 4 * 2);
+
+    png[png.size() / 2] ^= 0x55;
+    EXPECT_NE(fast.Decode(png.data(), png.size(), frame), DecodeResult::kDecoded);
   }
 }
 
