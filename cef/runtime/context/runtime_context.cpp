@@ -6,6 +6,7 @@
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_account.h"
 #include "runtime/engine/engine_locator.h"
+#include "runtime/engine/engine_version.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {

@@ -137,9 +137,11 @@ int wmain(int argc, wchar_t** argv) {
   const CefSettings settings = HostLikeSettings(argv[1], argv[2]);
 
   const std::string language = Hyphenated(argv[2]);
-  cef_runtime::EngineStarter starter(settings, CefCommandLine::CreateCommandLine(), language, language);
+  CefRefPtr<CefCommandLine> switches = CefCommandLine::CreateCommandLine();
+  cef_runtime::EngineStarter starter(settings, switches, language, language);
   DevToolsConnection engine([](const std::string&, const std::string&, Json&) {}, [](bool) {});
-  const auto executable = cef_runtime::LocateEngine(CefString(&settings.browser_subprocess_path).ToWString());
+  const auto executable = cef_runtime::LocateEngine(CefString(&settings.browser_subprocess_path).ToWString(),
+                                                    cef_runtime::EngineStarter::PreferredKind(switches));
   if (!executable || !starter.Prepare(*executable, CefString(&settings.cache_path).ToWString())) return 1;
   const bool up = starter.Start(engine, [&] { return engine.Call("Browser.getVersion", {}, {}, kCallTimeoutMs).ok; });
   const bool shown = up && ShowAndCapture(engine, shot, argv[8]);
