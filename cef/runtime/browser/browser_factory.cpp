@@ -56,12 +56,16 @@ CefRefPtr<BrowserImpl> Make(const CefWindowInfo& windowInfo, CefRefPtr<CefClient
     return nullptr;
   }
   if (prepare) prepare(*browser);
-  const bool waiting = engine->Restarting();
+  bool waiting = engine->Restarting();
   std::optional<EnginePage> page;
   if (given && !waiting) {
     page = *given;
   } else if (!waiting) {
     page = CreatePage(*engine);
+    // An engine that ended as the page was asked for (its end is known
+    // before the call fails) is being replaced: the browser gets its page
+    // from the new one, as if it had been asked for a moment later.
+    waiting = !page && engine->Restarting();
   }
   if (page) {
     browser->Bind(page->targetId, page->sessionId);
