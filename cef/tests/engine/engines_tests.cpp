@@ -91,6 +91,18 @@ struct Shown {
   }
 };
 
+// A page's document.cookie meets `wanted` within a few seconds: a store's
+// change reaches the engine's renderers on their own time.
+template <typename Wanted>
+bool SoonInPage(Shown& page, Wanted wanted) {
+  const DWORD until = GetTickCount() + 10000;
+  do {
+    if (wanted(page.PageCookies())) return true;
+    PumpFor(100);
+  } while (GetTickCount() < until);
+  return false;
+}
+
 class Visitor : public CefCookieVisitor {
  public:
   bool Visit(const CefCookie& cookie, int count, int total, bool&) override {
@@ -154,29 +166,29 @@ TEST_CHILD_MODE(engines_spread_cookies) {
   CefRefPtr<Done> set = new Done();
   STEP(manager->SetCookie(TestServer::Get().Url("/"), cookie, set.get()));
   STEP(PumpUntil([&] { return set->done_.load(); }, 20000));
-  STEP(second.PageCookies() == "app=1");
-  STEP(first.PageCookies() == "app=1");
+  STEP(SoonInPage(second, [](const std::string& c) { return c == "app=1"; }));
+  STEP(SoonInPage(first, [](const std::string& c) { return c == "app=1"; }));
 
   // Set by a response in the second engine: the next visit has it, and
   // so does the first engine's page after it.
   second.browser->GetMainFrame()->LoadURL(TestServer::Get().Url("/set-cookie?name=response&value=2"));
   STEP(WaitForLoadEnd(*second.client, 2, 30000));
   STEP(Contains(AccountCookies(), "response=2;"));
-  STEP(Contains(first.PageCookies(), "response=2"));
+  STEP(SoonInPage(first, [](const std::string& c) { return Contains(c, "response=2"); }));
 
   // Set by script in the first engine: the account has it soon (the
   // engine writes it to its store on its own time), and the second
   // engine's page then too.
   first.browser->GetMainFrame()->ExecuteJavaScript("document.cookie = 'script=3; path=/'", "", 0);
   STEP(PumpUntil([&] { return Contains(AccountCookies(), "script=3;"); }, 15000));
-  STEP(Contains(second.PageCookies(), "script=3"));
+  STEP(SoonInPage(second, [](const std::string& c) { return Contains(c, "script=3"); }));
 
   // Deleted through the manager: gone from every engine.
   CefRefPtr<Done> removed = new Done();
   STEP(manager->DeleteCookies("", "", removed.get()));
   STEP(PumpUntil([&] { return removed->done_.load(); }, 20000));
-  STEP(first.PageCookies().empty());
-  STEP(second.PageCookies().empty());
+  STEP(SoonInPage(first, [](const std::string& c) { return c.empty(); }));
+  STEP(SoonInPage(second, [](const std::string& c) { return c.empty(); }));
   STEP(AccountCookies().empty());
 
   first.Close();
