@@ -1,7 +1,7 @@
 #include "runtime/engine/engine_starter.h"
 
 #include "runtime/common/log.h"
-#include "runtime/context/profile_lock.h"
+#include "runtime/engine/profile_lock.h"
 #include "runtime/engine/engine_process.h"
 #include "runtime/engine/engine_switches.h"
 #include "runtime/engine/wine_paths.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "include/cef_app.h"
-#include "runtime/context/profile_dir.h"
+#include "runtime/engine/profile_dir.h"
 #include "runtime/engine/engine_kind.h"
 #include "runtime/engine/devtools_connection.h"
 #include "runtime/threads/mutex.h"

@@ -1,4 +1,4 @@
-#include "runtime/context/profile_lock.h"
+#include "runtime/engine/profile_lock.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "runtime/context/profile_dir.h"
+#include "runtime/engine/profile_dir.h"
 
 namespace cef_runtime {
 

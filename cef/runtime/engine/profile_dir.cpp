@@ -1,4 +1,4 @@
-#include "runtime/context/profile_dir.h"
+#include "runtime/engine/profile_dir.h"
 
 #include <windows.h>
 #include <shellapi.h>
