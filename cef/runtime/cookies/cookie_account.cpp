@@ -140,7 +140,8 @@ void CookieAccount::Gather() {
       for (const CookieChange& change : changes[i]) params.push_back(CookieParamOfChange(change));
     }
     if (params.empty()) continue;
-    members_[j].engine->Call("Storage.setCookies", {{"cookies", params}}, {}, kCookieTimeoutMs);
+    const DevToolsReply shared = members_[j].engine->Call("Storage.setCookies", {{"cookies", params}}, {}, kCookieTimeoutMs);
+    if (!shared.ok) CEF_LOG(kError) << "the pages' cookie changes were not put into an engine (" << shared.error << ")";
     if (std::optional<Json> now = Read(*members_[j].engine)) members_[j].seen = std::move(*now);
   }
   if (answered) {
