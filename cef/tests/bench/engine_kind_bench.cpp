@@ -27,26 +27,13 @@
 #include "support/message_pump.h"
 #include "support/process.h"
 #include "support/unix_shell.h"
+#include "tests/bench/bench_clock.h"
 
 namespace {
 
 constexpr DWORD kWarmUpMs = 2000;
 constexpr DWORD kMeasureMs = 6000;
 constexpr DWORD kSettleMs = 3000;
-
-ULONGLONG NowMs() {
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  const ULONGLONG units = (ULONGLONG(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  return units / 10000 - 11644473600000ULL;
-}
-
-double OwnCpuMs() {
-  FILETIME created, ended, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  auto ms = [](const FILETIME& t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0; };
-  return ms(kernel) + ms(user);
-}
 
 using testing_support::EngineTree;
 
@@ -78,10 +65,7 @@ class BenchClient : public CefClient, public CefRenderHandler, public CefDisplay
                int) override {
     if (!measuring) return;
     ++paints;
-    const uint8_t* pixels = static_cast<const uint8_t*>(buffer);
-    int stamp = 0;
-    for (int k = 0; k < 4; ++k) stamp = stamp * 16 + pixels[(8 * width + 16 * k + 8) * 4 + 1] / 16;
-    ages.push_back(static_cast<int>((NowMs() % 65536 - stamp + 65536) % 65536));
+    ages.push_back(StampAgeMs(buffer, width));
   }
   void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override {
     const std::string text = title.ToString();

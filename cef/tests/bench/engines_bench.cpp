@@ -27,19 +27,13 @@
 #include "support/message_pump.h"
 #include "support/process.h"
 #include "support/test_server.h"
+#include "tests/bench/bench_clock.h"
 
 namespace {
 
 constexpr int kBrowsers = 16;
 constexpr DWORD kWarmUpMs = 4000;
 constexpr DWORD kMeasureMs = 12000;
-
-ULONGLONG NowMs() {
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  const ULONGLONG units = (ULONGLONG(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  return units / 10000 - 11644473600000ULL;
-}
 
 struct EngineMemory {
   double pssMb = 0;
@@ -116,10 +110,7 @@ class BenchClient : public CefClient, public CefRenderHandler {
     ++paints;
     // The page's stamp: four grey blocks of one hex digit each, the time
     // its frame was drawn.
-    const uint8_t* pixels = static_cast<const uint8_t*>(buffer);
-    int stamp = 0;
-    for (int k = 0; k < 4; ++k) stamp = stamp * 16 + pixels[(8 * width + 16 * k + 8) * 4 + 1] / 16;
-    ages.push_back(static_cast<int>((NowMs() % 65536 - stamp + 65536) % 65536));
+    ages.push_back(StampAgeMs(buffer, width));
   }
 
   bool painted = false;

@@ -19,25 +19,12 @@
 #include "support/message_pump.h"
 #include "support/process.h"
 #include "support/unix_shell.h"
+#include "tests/bench/bench_clock.h"
 
 namespace {
 
 constexpr DWORD kWarmUpMs = 2000;
 constexpr DWORD kMeasureMs = 6000;
-
-ULONGLONG NowMs() {
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  const ULONGLONG units = (ULONGLONG(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  return units / 10000 - 11644473600000ULL;
-}
-
-double CpuMs() {
-  FILETIME created, ended, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  auto ms = [](const FILETIME& t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0; };
-  return ms(kernel) + ms(user);
-}
 
 // The engine's CPU time, all its processes (its browser process and every
 // descendant: the headless shell's helpers do not name the profile), in
@@ -61,11 +48,7 @@ class BenchClient : public CefClient, public CefRenderHandler, public CefDisplay
                int) override {
     if (!measuring) return;
     ++paints;
-    // The page's stamp: four grey blocks of one hex digit each.
-    const uint8_t* pixels = static_cast<const uint8_t*>(buffer);
-    int stamp = 0;
-    for (int k = 0; k < 4; ++k) stamp = stamp * 16 + pixels[(8 * width + 16 * k + 8) * 4 + 1] / 16;
-    latencies.push_back(static_cast<int>((NowMs() % 65536 - stamp + 65536) % 65536));
+    latencies.push_back(StampAgeMs(buffer, width));
   }
   void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override {
     const std::string text = title.ToString();
@@ -101,10 +84,10 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
   client->measuring = true;
   // The engine's figure first: reading it costs this process more CPU time
   // than its frames do.
-  const double engineBefore = EngineCpuMs(g_profile), cpuBefore = CpuMs();
+  const double engineBefore = EngineCpuMs(g_profile), cpuBefore = OwnCpuMs();
   testing_support::PumpFor(kMeasureMs);
   client->measuring = false;
-  const double cpu = CpuMs() - cpuBefore, engineCpu = EngineCpuMs(g_profile) - engineBefore;
+  const double cpu = OwnCpuMs() - cpuBefore, engineCpu = EngineCpuMs(g_profile) - engineBefore;
   double raf = 0;
   for (int r : client->rafSeconds) raf += r;
   raf = client->rafSeconds.empty() ? 0 : raf / client->rafSeconds.size();
