@@ -5,7 +5,7 @@
 #include <string>
 
 #include "include/internal/cef_types_wrappers.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/threads/mutex.h"
 
 namespace cef_runtime {

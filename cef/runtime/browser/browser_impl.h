@@ -9,16 +9,16 @@
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "runtime/browser/frame_tree.h"
-#include "runtime/browser/page_features.h"
 #include "runtime/browser/page_events.h"
+#include "runtime/browser/page_features.h"
 #include "runtime/browser/page_input.h"
 #include "runtime/browser/page_view.h"
 #include "runtime/browser/popup_opener.h"
 #include "runtime/devtools/devtools_relay.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/threads/mutex.h"
-#include "runtime/windows/windowed_host.h"
 #include "runtime/v8/page_scripts.h"
+#include "runtime/windows/windowed_host.h"
 
 namespace cef_runtime {
 

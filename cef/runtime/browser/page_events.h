@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "include/internal/cef_types.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 
 namespace cef_runtime {
 

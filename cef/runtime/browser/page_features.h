@@ -5,7 +5,7 @@
 #include "runtime/browser/agent_frames.h"
 #include "runtime/browser/page_clipboard.h"
 #include "runtime/browser/page_ime.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/popups/context_menu.h"
 #include "runtime/popups/page_popup.h"
 #include "runtime/popups/select_popup.h"

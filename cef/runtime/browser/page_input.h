@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "include/internal/cef_types_wrappers.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 
 namespace cef_runtime {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "include/internal/cef_types_wrappers.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/frames/frame_mailbox.h"
 #include "runtime/frames/frame_pipeline.h"
 

@@ -7,7 +7,7 @@
 
 #include "include/cef_base.h"
 #include "include/internal/cef_types_wrappers.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/threads/mutex.h"
 
 namespace cef_runtime {

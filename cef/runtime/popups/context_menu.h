@@ -3,7 +3,7 @@
 #include <string>
 
 #include "include/cef_context_menu_handler.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/popups/context_menu_params_impl.h"
 #include "runtime/popups/menu_model_impl.h"
 #include "runtime/popups/page_popup.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/popups/page_popup.h"
 
 namespace cef_runtime {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "include/cef_base.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/threads/mutex.h"
 
 namespace cef_runtime {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "include/cef_v8.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/threads/mutex.h"
 
 namespace cef_runtime {

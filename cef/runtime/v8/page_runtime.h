@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 
 namespace cef_runtime {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/threads/mutex.h"
 
 namespace cef_runtime {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "include/cef_v8.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 #include "runtime/v8/page_call.h"
 
 namespace cef_runtime {

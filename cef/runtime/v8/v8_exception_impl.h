@@ -3,7 +3,7 @@
 #include <string>
 
 #include "include/cef_v8.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 
 namespace cef_runtime {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "include/cef_v8.h"
-#include "runtime/engine/devtools_connection.h"
+#include "runtime/engine/protocol_types.h"
 
 namespace cef_runtime {
 
