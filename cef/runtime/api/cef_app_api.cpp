@@ -1,6 +1,7 @@
 #include "include/cef_app.h"
 
 #include <memory>
+#include <utility>
 
 #include "include/cef_sandbox_win.h"
 #include "runtime/common/log.h"
@@ -9,8 +10,14 @@
 
 namespace {
 
-// Owned by TID_UI between CefInitialize and CefShutdown.
-std::unique_ptr<cef_runtime::RuntimeContext> g_runtime;
+// Owned by TID_UI between CefInitialize and CefShutdown, which alone ends
+// it. Not an object with a static destructor: a process that ends without
+// CefShutdown would end the context from its exit, while the context's
+// threads (the cookie thread, the engines' readers, TID_IO) still run
+// among statics already destroyed, and corrupt the heap. Such a process
+// leaves its context to the process's end, which ends the threads, and
+// the engines with their pipes; only the cookie journal is not written.
+cef_runtime::RuntimeContext* g_runtime = nullptr;
 
 // The sandbox information carries nothing; a distinct object keeps the
 // create/destroy pair honest.
@@ -34,7 +41,7 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
   if (settings.multi_threaded_message_loop) {
     CEF_LOG(kWarning) << "multi_threaded_message_loop is not supported; TID_UI is the initialising thread";
   }
-  g_runtime = cef_runtime::RuntimeContext::Start(settings, application);
+  g_runtime = cef_runtime::RuntimeContext::Start(settings, application).release();
   if (!g_runtime) {
     CEF_LOG(kError) << "CefInitialize failed: the engine did not start";
     return false;
@@ -55,7 +62,7 @@ bool CefInitialize(const CefMainArgs&, const CefSettings& settings, CefRefPtr<Ce
 
 void CefShutdown() {
   if (!g_runtime || !CefCurrentlyOn(TID_UI)) return;
-  g_runtime.reset();
+  delete std::exchange(g_runtime, nullptr);
 }
 
 void CefRunMessageLoop() {

@@ -142,7 +142,9 @@ void CookieAccount::Gather() {
     if (params.empty()) continue;
     const DevToolsReply shared = members_[j].engine->Call("Storage.setCookies", {{"cookies", params}}, {}, kCookieTimeoutMs);
     if (!shared.ok) CEF_LOG(kError) << "the pages' cookie changes were not put into an engine (" << shared.error << ")";
-    if (std::optional<Json> now = Read(*members_[j].engine)) members_[j].seen = std::move(*now);
+    if (std::optional<Json> now = Read(*members_[j].engine)) {
+      members_[j].seen = SeenAfterOwnChange(members_[j].seen, *now, CookieNamesOf(params));
+    }
   }
   if (answered) {
     for (const Member& member : members_) {
@@ -154,9 +156,10 @@ void CookieAccount::Gather() {
   }
 }
 
-void CookieAccount::Refresh() {
+void CookieAccount::Refresh(const Json& set) {
+  const std::set<std::string> touched = CookieNamesOf(set);
   for (Member& member : members_) {
-    if (std::optional<Json> now = Read(*member.engine)) member.seen = std::move(*now);
+    if (std::optional<Json> now = Read(*member.engine)) member.seen = SeenAfterOwnChange(member.seen, *now, touched);
   }
   if (!members_.empty()) cookies_ = members_.front().seen;
 }
@@ -193,7 +196,7 @@ void CookieAccount::Set(Json cookies, std::function<void(bool ok)> done) {
     Gather();
     bool ok = false;
     SetEverywhere(cookies, &ok);
-    Refresh();
+    Refresh(cookies);
     if (done) PostToThread(TID_IO, [done, ok] { done(ok); });
   });
 }

@@ -70,8 +70,8 @@ class CookieAccount {
   // The cookie thread, from here on.
   void Gather();
   void SetEverywhere(const Json& cookies, bool* ok);
-  // Reads every store again after the account changed them.
-  void Refresh();
+  // Reads every store again after the account set `set` in them.
+  void Refresh(const Json& set);
   std::optional<Json> Read(DevToolsConnection& engine);
   void Replace(DevToolsConnection& engine, const Json& cookies);
   void GatherEvery(int64_t intervalMs);

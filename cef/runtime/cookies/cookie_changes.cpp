@@ -42,4 +42,26 @@ Json CookieParamOfChange(const CookieChange& change) {
   return change.removed ? CookieParamOf(change.cookie, 1.0) : CookieParamOf(change.cookie);
 }
 
+std::set<std::string> CookieNamesOf(const Json& params) {
+  std::set<std::string> names;
+  for (const auto& param : params) names.insert(param.value("name", std::string()));
+  return names;
+}
+
+Json SeenAfterOwnChange(const Json& seen, const Json& now, const std::set<std::string>& touched) {
+  const auto isTouched = [&](const Json& cookie) { return touched.count(cookie.value("name", std::string())) > 0; };
+  Json result = Json::array();
+  if (now.is_array()) {
+    for (const auto& cookie : now) {
+      if (isTouched(cookie)) result.push_back(cookie);
+    }
+  }
+  if (seen.is_array()) {
+    for (const auto& cookie : seen) {
+      if (!isTouched(cookie)) result.push_back(cookie);
+    }
+  }
+  return result;
+}
+
 }  // namespace cef_runtime

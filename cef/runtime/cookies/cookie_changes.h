@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,14 @@ std::vector<CookieChange> CookieChangesBetween(const Json& before, const Json& a
 // The engine's parameters that make `change` in another store: the
 // cookie set again, or expired at once.
 Json CookieParamOfChange(const CookieChange& change);
+// The names of the cookies that Storage.setCookies `params` set or
+// delete.
+std::set<std::string> CookieNamesOf(const Json& params);
+// What the account has seen of a store (`seen`) once it has set the
+// cookies named `touched` there and the store then reads `now`: those
+// cookies as they are now, every other as it was seen before. A change
+// that a page made to another cookie meanwhile is not taken as seen, so
+// that the next reading finds it and shares it.
+Json SeenAfterOwnChange(const Json& seen, const Json& now, const std::set<std::string>& touched);
 
 }  // namespace cef_runtime

@@ -136,7 +136,9 @@ TEST(ProcessTest, ASubProcessSwitchEndsCefExecuteProcessAtOnce) {
 
 // Starts the engine on `profile`, opens a page, writes how many engine
 // processes of that profile it sees running (a line), and then either
-// shuts down ("shutdown") or writes "ready" and waits to be killed ("wait").
+// shuts down ("shutdown"), writes "ready" and waits to be killed ("wait"),
+// or returns 5 with its browser open and no CefShutdown ("return"), as a
+// failed child check does.
 TEST_CHILD_MODE(engine_run) {
   const std::wstring profile = args.at(0);
   void* sandbox = cef_sandbox_info_create();
@@ -151,6 +153,7 @@ TEST_CHILD_MODE(engine_run) {
     std::fflush(stdout);
     Sleep(INFINITE);
   }
+  if (args.at(1) == L"return") return 5;
   CloseTestBrowser(client, browser);
   browser = nullptr;
   CefShutdown();
@@ -189,6 +192,18 @@ TEST_F(EngineEndTest, NoEngineProcessSurvivesAKilledHost) {
   auto child = RunChildMode(SelfPath(), L"engine_run", {profile.path(), L"wait"}, 15000);
   EXPECT_FALSE(child.finished);
   ASSERT_TRUE(child.output.ends_with("\nready")) << child.output;
+  EXPECT_GT(SeenRunning(child.output), 0);
+  EXPECT_TRUE(NoEngineLeft(mark)) << ProcessesMentioning(mark) << " engine processes left";
+}
+
+// The context is left to the process's end, not ended by its exit among
+// destroyed statics while its threads run (which crashed in the heap).
+TEST_F(EngineEndTest, AHostThatEndsWithoutCefShutdownEndsWithItsOwnCodeAndNoEngineSurvives) {
+  testing_support::TempDir profile;
+  const std::string mark = EngineMark(profile);
+  auto child = RunChildMode(SelfPath(), L"engine_run", {profile.path(), L"return"}, 60000);
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(5u, child.exitCode) << child.output;
   EXPECT_GT(SeenRunning(child.output), 0);
   EXPECT_TRUE(NoEngineLeft(mark)) << ProcessesMentioning(mark) << " engine processes left";
 }

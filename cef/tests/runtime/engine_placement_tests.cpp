@@ -10,6 +10,7 @@
 
 #include "runtime/context/engine_placement.h"
 #include "runtime/cookies/cookie_changes.h"
+#include "runtime/cookies/cookie_url.h"
 
 namespace cef_runtime {
 namespace {
@@ -90,6 +91,25 @@ TEST(CookieChangesTest, NewChangedAndRemovedCookiesAreFoundAndWhatSettingDoesNot
   }
   EXPECT_TRUE(CookieChangesBetween(after, after).empty());
   EXPECT_EQ(4u, CookieChangesBetween(nullptr, after).size());
+}
+
+// The account sets "app" and deletes "gone" in a store while a page there
+// sets "script" and changes "other": the next reading finds the page's
+// changes, not the account's own.
+TEST(CookieChangesTest, APagesChangeMadeWhileTheAccountSetsOtherCookiesIsFoundByTheNextReading) {
+  const Json seen = Json::array({Cookie("app", "1"), Cookie("other", "1"), Cookie("gone", "1")});
+  const Json set = Json::array({CookieParamOf(Cookie("app", "2")), CookieParamOf(Cookie("gone", "1"), 1.0)});
+  const Json now = Json::array({Cookie("app", "2"), Cookie("other", "5"), Cookie("script", "3")});
+  const Json after = SeenAfterOwnChange(seen, now, CookieNamesOf(set));
+  std::vector<std::string> found;
+  for (const auto& change : CookieChangesBetween(after, now)) {
+    found.push_back((change.removed ? "-" : "+") + change.cookie.value("name", std::string()) + "=" +
+                    change.cookie.value("value", std::string()));
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ((std::vector<std::string>{"+other=5", "+script=3"}), found);
+  // Nothing changed meanwhile: the store is seen as it is.
+  EXPECT_TRUE(CookieChangesBetween(SeenAfterOwnChange(seen, seen, CookieNamesOf(set)), seen).empty());
 }
 
 }  // namespace

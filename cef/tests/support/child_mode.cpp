@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 
+#include "support/crash_report.h"
+
 namespace testing_support {
 namespace {
 
@@ -21,6 +23,7 @@ std::map<std::wstring, ChildMain>& Modes() {
 ChildModeRegistration::ChildModeRegistration(const wchar_t* name, ChildMain main) { Modes()[name] = main; }
 
 int RunChildOrTests(int argc, char** argv) {
+  ReportCrashes();
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   const std::wstring prefix = L"--child=";
