@@ -182,7 +182,10 @@ TEST_F(EngineEndTest, NoEngineProcessSurvivesCefShutdown) {
   ASSERT_TRUE(child.finished);
   EXPECT_EQ(0u, child.exitCode) << child.output;
   EXPECT_GT(SeenRunning(child.output), 0);
-  EXPECT_EQ(0, ProcessesMentioning(EngineMark(profile)));
+  // The engine's browser process has ended when CefShutdown returns; its
+  // helpers (the headless shell's zygotes among them) end with it, a moment
+  // later on a busy machine.
+  EXPECT_TRUE(NoEngineLeft(EngineMark(profile))) << ProcessesMentioning(EngineMark(profile));
 }
 
 TEST_F(EngineEndTest, NoEngineProcessSurvivesAKilledHost) {
