@@ -27,7 +27,7 @@
 #include "support/message_pump.h"
 #include "support/process.h"
 #include "support/unix_shell.h"
-#include "tests/bench/bench_clock.h"
+#include "tests/bench/stamp_client.h"
 
 namespace {
 
@@ -49,44 +49,10 @@ class KindApp : public CefApp {
   IMPLEMENT_REFCOUNTING(KindApp);
 };
 
-// A view of the animation pages (cef/tests/pages/bench.js): reads the
-// page's time stamp from each painted frame.
-class BenchClient : public CefClient, public CefRenderHandler, public CefDisplayHandler {
- public:
-  BenchClient(int width, int height) : width_(width), height_(height) {}
-  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
-  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
-
-  bool GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) override {
-    rect = CefRect(0, 0, width_, height_);
-    return true;
-  }
-  void OnPaint(CefRefPtr<CefBrowser>, PaintElementType, const RectList&, const void* buffer, int width,
-               int) override {
-    if (!measuring) return;
-    ++paints;
-    ages.push_back(StampAgeMs(buffer, width));
-  }
-  void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override {
-    const std::string text = title.ToString();
-    if (measuring && text.rfind("raf:", 0) == 0) rafSeconds.push_back(atoi(text.c_str() + 4));
-  }
-
-  bool measuring = false;
-  int paints = 0;
-  std::vector<int> ages;
-  std::vector<int> rafSeconds;
-  CefRefPtr<CefBrowser> browser;
-
- private:
-  const int width_, height_;
-  IMPLEMENT_REFCOUNTING(BenchClient);
-};
-
-std::vector<CefRefPtr<BenchClient>> Open(const char* page, int count, int width, int height) {
-  std::vector<CefRefPtr<BenchClient>> clients;
+std::vector<CefRefPtr<StampClient>> Open(const char* page, int count, int width, int height) {
+  std::vector<CefRefPtr<StampClient>> clients;
   for (int i = 0; i < count; ++i) {
-    CefRefPtr<BenchClient> client = new BenchClient(width, height);
+    CefRefPtr<StampClient> client = new StampClient(width, height);
     CefWindowInfo info;
     info.SetAsWindowless(GetDesktopWindow(), false);
     CefBrowserSettings settings;
@@ -98,7 +64,7 @@ std::vector<CefRefPtr<BenchClient>> Open(const char* page, int count, int width,
   return clients;
 }
 
-void Close(std::vector<CefRefPtr<BenchClient>>& clients) {
+void Close(std::vector<CefRefPtr<StampClient>>& clients) {
   for (auto& client : clients) {
     if (client->browser) client->browser->GetHost()->CloseBrowser(true);
   }
@@ -111,7 +77,7 @@ struct Run {
   int median = -1, p90 = -1;
 };
 
-Run Measure(std::vector<CefRefPtr<BenchClient>>& clients, const std::wstring& profile) {
+Run Measure(std::vector<CefRefPtr<StampClient>>& clients, const std::wstring& profile) {
   testing_support::PumpFor(kWarmUpMs);
   for (auto& client : clients) client->measuring = true;
   const auto before = EngineTree(profile);

@@ -19,7 +19,7 @@
 #include "support/message_pump.h"
 #include "support/process.h"
 #include "support/unix_shell.h"
-#include "tests/bench/bench_clock.h"
+#include "tests/bench/stamp_client.h"
 
 namespace {
 
@@ -34,41 +34,10 @@ double EngineCpuMs(const std::wstring& profile) { return testing_support::Engine
 // The engine's profile folder, by which its processes are found.
 std::wstring g_profile;
 
-class BenchClient : public CefClient, public CefRenderHandler, public CefDisplayHandler {
- public:
-  BenchClient(int width, int height) : width_(width), height_(height) {}
-  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
-  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
-
-  bool GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) override {
-    rect = CefRect(0, 0, width_, height_);
-    return true;
-  }
-  void OnPaint(CefRefPtr<CefBrowser>, PaintElementType, const RectList&, const void* buffer, int width,
-               int) override {
-    if (!measuring) return;
-    ++paints;
-    latencies.push_back(StampAgeMs(buffer, width));
-  }
-  void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override {
-    const std::string text = title.ToString();
-    if (measuring && text.rfind("raf:", 0) == 0) rafSeconds.push_back(atoi(text.c_str() + 4));
-  }
-
-  bool measuring = false;
-  int paints = 0;
-  std::vector<int> latencies;
-  std::vector<int> rafSeconds;
-
- private:
-  const int width_, height_;
-  IMPLEMENT_REFCOUNTING(BenchClient);
-};
-
 enum class Encoding { kPng, kChosen, kJpeg };
 
 void Measure(const char* name, const char* page, int width, int height, Encoding encoding) {
-  CefRefPtr<BenchClient> client = new BenchClient(width, height);
+  CefRefPtr<StampClient> client = new StampClient(width, height);
   CefWindowInfo info;
   info.SetAsWindowless(GetDesktopWindow(), encoding != Encoding::kJpeg);
   CefBrowserSettings settings;
@@ -92,7 +61,7 @@ void Measure(const char* name, const char* page, int width, int height, Encoding
   for (int r : client->rafSeconds) raf += r;
   raf = client->rafSeconds.empty() ? 0 : raf / client->rafSeconds.size();
   const double delivered = client->paints * 1000.0 / kMeasureMs;
-  auto& lat = client->latencies;
+  auto& lat = client->ages;
   std::sort(lat.begin(), lat.end());
   const int median = lat.empty() ? -1 : lat[lat.size() / 2];
   const int p90 = lat.empty() ? -1 : lat[lat.size() * 9 / 10];
