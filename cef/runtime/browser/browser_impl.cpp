@@ -108,10 +108,22 @@ void BrowserImpl::Start(const CefString& url) {
   CefRefPtr<BrowserImpl> self = this;
   // First: the render side hears of the page's contexts from the start.
   scriptsReady_ = !scripts_.SetUp(SessionId(), [self] { self->OnScriptsReady(); });
-  Send("Page.enable", {});
-  Send("Network.enable", {});
-  Send("Runtime.enable", {});
-  Send("Page.setLifecycleEventsEnabled", {{"enabled", true}});
+  // The domains whose events make a load's callbacks: the first
+  // navigation waits for their answers. An engine busy with other pages
+  // may answer them only after it has committed a navigation sent at once,
+  // whose frameNavigated would then be missed and its load never end.
+  const int generation = ++startGeneration_;
+  domainsWaiting_ = 0;
+  const std::pair<const char*, Json> domains[] = {{"Page.enable", Json::object()},
+                                                  {"Network.enable", Json::object()},
+                                                  {"Runtime.enable", Json::object()},
+                                                  {"Page.setLifecycleEventsEnabled", Json{{"enabled", true}}}};
+  for (const auto& [method, params] : domains) {
+    ++domainsWaiting_;
+    Send(method, params, [self, generation](const DevToolsReply&) {
+      PostToThread(TID_UI, [self, generation] { self->OnDomainAnswered(generation); });
+    });
+  }
   Send("Runtime.addBinding", {{"name", std::string(kAgentBinding)}, {"executionContextName", std::string(kAgentWorld)}});
   Send("Page.addScriptToEvaluateOnNewDocument",
        {{"source", AgentScript()}, {"worldName", std::string(kAgentWorld)}, {"runImmediately", true}});
@@ -127,11 +139,21 @@ void BrowserImpl::Start(const CefString& url) {
   // Everything is in place: the page may run.
   Send("Runtime.runIfWaitingForDebugger", {});
   if (!url.empty()) Navigate(std::string(), url);
-  PostToThread(TID_UI, [self] {
+  PostToThread(TID_UI, [self, generation] {
+    if (generation != self->startGeneration_) return;
+    self->domainsWaiting_ = 0;
     self->FinishStartup();
     self->OnScriptsReady();
   }, kStartupWaitMs);
 }
+
+void BrowserImpl::OnDomainAnswered(int generation) {
+  if (generation != startGeneration_ || domainsWaiting_ == 0) return;
+  --domainsWaiting_;
+  RunWaitingNavigation();
+}
+
+bool BrowserImpl::ReadyToNavigate() const { return startupDone_ && scriptsReady_ && domainsWaiting_ == 0; }
 
 cef_color_t BrowserImpl::BackgroundSetting() const {
   RuntimeContext* context = RuntimeContext::Get();
@@ -196,7 +218,7 @@ void BrowserImpl::OnUi(std::function<void()> task) {
 void BrowserImpl::Navigate(const std::string& frameId, const CefString& url) {
   const std::string target = url.ToString();
   OnUi([this, frameId, target] {
-    if (startupDone_ && scriptsReady_) {
+    if (ReadyToNavigate()) {
       NavigateNow(frameId, target);
     } else {
       waitingNavigation_ = std::make_pair(frameId, CefString(target));
@@ -217,7 +239,7 @@ void BrowserImpl::OnScriptsReady() {
 }
 
 void BrowserImpl::RunWaitingNavigation() {
-  if (!startupDone_ || !scriptsReady_ || !waitingNavigation_) return;
+  if (!ReadyToNavigate() || !waitingNavigation_) return;
   const auto [frameId, url] = *waitingNavigation_;
   waitingNavigation_.reset();
   NavigateNow(frameId, url.ToString());

@@ -182,6 +182,11 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void OnDevToolsClosed(BrowserImpl* devTools);
   void BringForward();
   void RunWaitingNavigation();
+  // TID_UI: the page's first navigation may go (its empty first document
+  // has settled, the scripts are in place, the domains are on).
+  bool ReadyToNavigate() const;
+  // TID_UI: the engine answered one of the domains Start turns on.
+  void OnDomainAnswered(int generation);
   // TID_UI: the application hears of the renderer's end.
   void OnRendererGone(cef_termination_status_t status, const std::string& how);
 
@@ -203,6 +208,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool startupDone_ = false;
   bool scriptsReady_ = false;
   bool pageLost_ = false;  // the engine ended and no new page came yet
+  // Which Start the answers belong to (a new engine's page starts again),
+  // and how many of its domains are not answered yet.
+  int startGeneration_ = 0;
+  int domainsWaiting_ = 0;
   // The engine may change (MoveToEngine) while other threads read it;
   // engines live as long as the context.
   std::atomic<EngineSupervisor*> engine_;
