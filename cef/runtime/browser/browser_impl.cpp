@@ -1,6 +1,6 @@
 #include "runtime/browser/browser_impl.h"
 
-#include "runtime/api/process_message_copy.h"
+#include "runtime/values/process_message_copy.h"
 #include "runtime/browser/browser_factory.h"
 #include "runtime/browser/external_schemes.h"
 #include "runtime/browser/page_agent.h"

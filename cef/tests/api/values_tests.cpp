@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "include/cef_process_message.h"
-#include "runtime/api/process_message_copy.h"
+#include "runtime/values/process_message_copy.h"
 
 namespace {
 
