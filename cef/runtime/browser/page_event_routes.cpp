@@ -7,15 +7,16 @@ namespace cef_runtime {
 
 // Which part of a browser hears which event of its page, in what order
 // and on which thread. An event goes down the list: every consumer that
-// hears its method gets it, one after the other, until one takes it (a
-// "may take" event that was its own: a binding call of its own binding);
-// the consumers below then do not hear it. Only the relay and the features
-// take events; the render side, the view, the popup opener and the
-// callbacks never stop the rest. The reader thread's consumers run as the
-// event arrives, before anything of it reaches TID_UI; the callbacks on
-// TID_UI get the event after everything above has seen it. A frame's
-// session (a frame in a process of its own) reaches only the routes
-// marked for frames.
+// hears its method gets it in turn. "First consumer that takes it stops
+// the rest": a consumer that may take the event and does (the relay: a
+// call of its own binding; the features: an agent world's report of a
+// select, a menu, the input method or a copy) is the last to hear it, and
+// the consumers below it do not. The others never stop the rest. The
+// reader thread's consumers run as the event arrives, before anything of
+// it reaches TID_UI; the ones on TID_UI get it posted, after everything
+// above has seen it. A frame's session (a frame in a process of its own)
+// reaches only the routes marked for frames. A closed browser hears
+// nothing.
 const std::vector<PageEventRoute>& PageEventRoutes() {
   using enum PageEventConsumer;
   using enum EventThread;
