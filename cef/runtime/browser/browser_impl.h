@@ -29,10 +29,11 @@ class WindowedHost;
 
 // One browser: one page of the engine, attached through its own DevTools
 // session; windowless (painted through the client's render handler), or
-// windowed (painted into windows of its own, WindowedHost). The engine's events for the session arrive on the
-// reader thread (OnEngineEvent), which hands them to its parts as
-// PageEventRoutes says; everything that reaches the application's
-// handlers is moved to the thread the framework names for it. When its
+// windowed (painted into windows of its own, WindowedHost). The engine's
+// events for the session arrive on the reader thread (OnEngineEvent),
+// which hands them to its parts as PageEventRoutes says; everything that
+// reaches the application's handlers is moved to the thread the framework
+// names for it. When its
 // engine ends unasked, the browser waits without a page (OnEngineLost) and
 // gets a page of the next engine at its last URL (Reattach). Its parts
 // see it as a PageHost, the context as a PlacedBrowser.

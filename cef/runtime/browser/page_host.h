@@ -32,7 +32,7 @@ class PageHost : public virtual CefBase {
   virtual std::string TargetId() = 0;
   virtual std::string SessionId() = 0;
   // Sends a command to the page's session; `onReply` runs on the reader
-  // thread (at once, failed, once the context has gone).
+  // thread (at once, failed, when the context has gone).
   virtual void Send(const std::string& method, Json params, ReplyHandler onReply = {}) = 0;
 
   // Any thread: the frame the engine calls `frameId`, or null; a frame
