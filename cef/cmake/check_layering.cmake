@@ -2,9 +2,10 @@ cmake_minimum_required(VERSION 3.25)
 # cmake -DRULES=<rules file> -DRUNTIME=<runtime folder> -DSTAMP=<file> -P check_layering.cmake
 #
 # The rules file has one line per folder, "folder: what it may include",
-# and lines "file: folder" that allow one file one include the folder
-# rules do not (each with the reason on the line before). Blank lines and
-# lines from # on are ignored.
+# and lines "file: names" that allow one file includes the folder rules do
+# not (each with the reason on the line before). A name is a folder, whose
+# every file may be included, or "folder/file", which allows that file of
+# the folder alone (and must exist). Blank lines and lines from # on are ignored.
 file(STRINGS ${RULES} lines)
 set(folders)
 foreach(line IN LISTS lines)
@@ -21,6 +22,11 @@ foreach(line IN LISTS lines)
   separate_arguments(allowed)
   string(MAKE_C_IDENTIFIER "${name}" key)
   set(allow_${key} ${allowed})
+  foreach(allowed_name IN LISTS allowed)
+    if(allowed_name MATCHES "/" AND NOT EXISTS ${RUNTIME}/${allowed_name})
+      message(FATAL_ERROR "${RULES}: \"${name}\" allows runtime/${allowed_name}, which does not exist")
+    endif()
+  endforeach()
   if(NOT name MATCHES "/")
     list(APPEND folders ${name})
   endif()
@@ -42,10 +48,15 @@ foreach(source IN LISTS sources)
   file(STRINGS ${RUNTIME}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"runtime/[a-z0-9_]+/")
   foreach(include IN LISTS includes)
     string(REGEX REPLACE ".*\"runtime/([a-z0-9_]+)/.*" "\\1" used "${include}")
-    if(used STREQUAL folder OR used IN_LIST allow_${folder_key} OR used IN_LIST allow_${file_key})
+    string(REGEX REPLACE ".*\"runtime/([^\"]+)\".*" "\\1" used_file "${include}")
+    if(used STREQUAL folder)
       continue()
     endif()
-    list(APPEND faults "runtime/${source} includes runtime/${used}/, which ${folder}/ may not")
+    set(allowed ${allow_${folder_key}} ${allow_${file_key}})
+    if(used IN_LIST allowed OR used_file IN_LIST allowed)
+      continue()
+    endif()
+    list(APPEND faults "runtime/${source} includes runtime/${used_file}, which ${folder}/ may not")
   endforeach()
 endforeach()
 

@@ -5,6 +5,7 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/devtools/devtools_relay.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -109,7 +110,7 @@ CefRefPtr<BrowserImpl> CreateDevToolsBrowser(const CefWindowInfo& windowInfo, Ce
   return Make(
       windowInfo, client, DevToolsRelay::kFrontEndUrl, settings, false,
       [&](BrowserImpl& frontEnd) {
-        frontEnd.SetDevToolsRelay(std::make_unique<DevToolsRelay>(&frontEnd, inspected, inspectAt));
+        frontEnd.SetDevToolsRelay(std::make_unique<DevToolsRelay>(&frontEnd, inspected, inspectAt), inspected);
       },
       &inspected->Engine());
 }

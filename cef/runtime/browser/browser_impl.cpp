@@ -6,9 +6,11 @@
 #include "runtime/browser/page_agent.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
+#include "runtime/devtools/devtools_relay.h"
 #include "runtime/engine/renderer_ends.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
+#include "runtime/windows/windowed_host.h"
 
 namespace cef_runtime {
 
@@ -54,6 +56,13 @@ BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, const CefWindowInfo& windo
       features_(this),
       scripts_(this) {}
 
+BrowserImpl::~BrowserImpl() = default;
+
+void BrowserImpl::SetDevToolsRelay(std::unique_ptr<DevToolsRelay> relay, CefRefPtr<BrowserImpl> inspected) {
+  relay_ = std::move(relay);
+  inspected_ = inspected;
+}
+
 bool BrowserImpl::CreateWindows() {
   window_ = std::make_unique<WindowedHost>(this);
   if (window_->Create(windowInfo_)) return true;
@@ -65,6 +74,16 @@ CefWindowHandle BrowserImpl::GetWindowHandle() { return window_ ? window_->Windo
 
 CefRefPtr<CefRenderHandler> BrowserImpl::RenderHandler() {
   return window_ ? window_->View() : client_->GetRenderHandler();
+}
+
+CefRefPtr<CefFrame> BrowserImpl::FindFrame(const std::string& frameId) { return frames_.Find(frameId).get(); }
+
+void BrowserImpl::AttachFrame(const std::string& frameId, const std::string& parentFrameId) {
+  frames_.Attach(frameId, parentFrameId);
+}
+
+void BrowserImpl::SetFrameUrl(const std::string& frameId, const std::string& url) {
+  if (CefRefPtr<FrameImpl> frame = frames_.Find(frameId)) frame->SetUrl(url);
 }
 
 std::string BrowserImpl::TargetId() {
@@ -180,26 +199,50 @@ void BrowserImpl::ApplySettings() {
 
 void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
   if (closed_) return;
-  if (relay_ && relay_->OnEvent(method, params)) return;
-  if (features_.OnEvent(method, params)) return;
-  if (PageScripts::Handles(method)) scripts_.OnEvent(SessionId(), method, params);
-  if (method == "Page.screencastFrame") {
-    view_.OnScreencastFrame(params);
-  } else if (method == "Page.windowOpen") {
-    popups_.OnWindowOpen(params);
-  } else if (method == "Inspector.targetReloadedAfterCrash") {
-    // A new renderer has the page: its frames are asked for anew.
-    OnUi([this] { view_.Repaint(); });
-  } else if (PageEvents::Handles(method)) {
-    CefRefPtr<BrowserImpl> self = this;
-    PostToThread(TID_UI, [self, method, params = std::move(params)]() mutable {
-      self->events_.Handle(method, std::move(params));
-    });
+  const std::vector<const PageEventRoute*>& routes = PageEventRoutesOf(method, false);
+  for (const PageEventRoute* route : routes) {
+    if (Deliver(*route, route == routes.back(), std::string(), method, params)) return;
   }
 }
 
 void BrowserImpl::OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params) {
-  if (!closed_ && PageScripts::Handles(method)) scripts_.OnEvent(sessionId, method, params);
+  if (closed_) return;
+  const std::vector<const PageEventRoute*>& routes = PageEventRoutesOf(method, true);
+  for (const PageEventRoute* route : routes) {
+    if (Deliver(*route, route == routes.back(), sessionId, method, params)) return;
+  }
+}
+
+// The reader thread: hands the event to the consumer on the route's
+// thread. `sessionId` is a frame's session, or empty for the page's; the
+// last consumer of an event gets its `params` to keep.
+bool BrowserImpl::Deliver(const PageEventRoute& route, bool last, const std::string& sessionId,
+                          const std::string& method, Json& params) {
+  if (route.thread == EventThread::kReader) {
+    return Hear(route.consumer, sessionId, method, params) && MayTake(route, method);
+  }
+  CefRefPtr<BrowserImpl> self = this;
+  PostToThread(TID_UI, [self, consumer = route.consumer, sessionId, method,
+                        params = last ? std::move(params) : params]() mutable {
+    self->Hear(consumer, sessionId, method, params);
+  });
+  return false;
+}
+
+bool BrowserImpl::Hear(PageEventConsumer consumer, const std::string& sessionId, const std::string& method,
+                       Json& params) {
+  switch (consumer) {
+    case PageEventConsumer::kDevToolsRelay: return relay_ && relay_->OnEvent(method, params);
+    case PageEventConsumer::kFeatures: return features_.OnEvent(method, params);
+    case PageEventConsumer::kScripts:
+      scripts_.OnEvent(sessionId.empty() ? SessionId() : sessionId, method, params);
+      break;
+    case PageEventConsumer::kView: view_.OnScreencastFrame(params); break;
+    case PageEventConsumer::kPopupOpener: popups_.OnWindowOpen(params); break;
+    case PageEventConsumer::kViewRepaint: view_.Repaint(); break;
+    case PageEventConsumer::kEvents: events_.Handle(method, std::move(params)); break;
+  }
+  return false;
 }
 
 void BrowserImpl::OnPopupAttached(const std::string& targetId, const std::string& sessionId) {
@@ -422,7 +465,7 @@ void BrowserImpl::Finish() {
   devTools_ = nullptr;
   if (relay_) {
     relay_->Stop();
-    relay_->Inspected()->OnDevToolsClosed(this);
+    inspected_->OnDevToolsClosed(this);
   }
   if (window_) window_->Destroy();
   RuntimeContext* context = RuntimeContext::Get();

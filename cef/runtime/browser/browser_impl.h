@@ -9,41 +9,52 @@
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "runtime/browser/frame_tree.h"
+#include "runtime/browser/page_event_routes.h"
 #include "runtime/browser/page_events.h"
 #include "runtime/browser/page_features.h"
+#include "runtime/browser/page_host.h"
 #include "runtime/browser/page_input.h"
 #include "runtime/browser/page_view.h"
 #include "runtime/browser/popup_opener.h"
-#include "runtime/devtools/devtools_relay.h"
+#include "runtime/context/placed_browser.h"
 #include "runtime/engine/protocol_types.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/v8/page_scripts.h"
-#include "runtime/windows/windowed_host.h"
 
 namespace cef_runtime {
 
+class DevToolsRelay;
 class EngineSupervisor;
+class WindowedHost;
 
 // One browser: one page of the engine, attached through its own DevTools
 // session; windowless (painted through the client's render handler), or
-// windowed (painted into windows of its own, WindowedHost). The engine's events for the session arrive on the
-// reader thread (OnEngineEvent); everything that reaches the application's
-// handlers is moved to the thread the framework names for it. When its
+// windowed (painted into windows of its own, WindowedHost). The engine's
+// events for the session arrive on the reader thread (OnEngineEvent),
+// which hands them to its parts as PageEventRoutes says; everything that
+// reaches the application's handlers is moved to the thread the framework
+// names for it. When its
 // engine ends unasked, the browser waits without a page (OnEngineLost) and
-// gets a page of the next engine at its last URL (Reattach).
-class BrowserImpl : public CefBrowser, public CefBrowserHost {
+// gets a page of the next engine at its last URL (Reattach). Its parts
+// see it as a PageHost, the context as a PlacedBrowser.
+class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageHost, public PlacedBrowser {
  public:
   // `engine` shows its page; `url` is what it is made for.
   BrowserImpl(CefRefPtr<CefClient> client, const CefWindowInfo& windowInfo, const CefBrowserSettings& settings,
               bool isPopup, EngineSupervisor& engine, const std::string& url);
+  ~BrowserImpl() override;
 
-  // Any thread: the engine that shows the page.
-  EngineSupervisor& Engine() const { return *engine_.load(); }
-  // On TID_UI, once its page is lost: the engine given up hands the
-  // browser to `engine`, whose Reattach gives it its next page.
-  void MoveToEngine(EngineSupervisor& engine) { engine_ = &engine; }
-  // On TID_UI: the URL it shows, or was made for before it showed any.
-  std::string LastUrl();
+  // PageHost and PlacedBrowser methods:
+  EngineSupervisor& Engine() const override { return *engine_.load(); }
+  void MoveToEngine(EngineSupervisor& engine) override { engine_ = &engine; }
+  std::string LastUrl() override;
+  CefRefPtr<CefBrowser> Browser() override { return this; }
+  CefRefPtr<CefFrame> FindFrame(const std::string& frameId) override;
+  bool HasFrame(const std::string& targetId) override { return FindFrame(targetId) != nullptr; }
+  void AttachFrame(const std::string& frameId, const std::string& parentFrameId) override;
+  void SetFrameUrl(const std::string& frameId, const std::string& url) override;
+  float ViewScale() const override { return view_.Scale(); }
+  void RepaintView() override { view_.Repaint(); }
 
   // Takes the engine's page `targetId`, attached as `sessionId`.
   void Bind(const std::string& targetId, const std::string& sessionId);
@@ -56,39 +67,32 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // On TID_UI, before Bind, for a windowed browser: its windows. False
   // when they cannot be made.
   bool CreateWindows();
-  // On TID_UI, for the developer tools' own browser, before Bind.
-  void SetDevToolsRelay(std::unique_ptr<DevToolsRelay> relay) { relay_ = std::move(relay); }
-  // On TID_UI, at shutdown: closes the page and ends the browser now.
-  void CloseNow();
+  // On TID_UI, for the developer tools' own browser, before Bind: the
+  // relay to the browser it inspects.
+  void SetDevToolsRelay(std::unique_ptr<DevToolsRelay> relay, CefRefPtr<BrowserImpl> inspected);
+  // On TID_UI, at shutdown.
+  void CloseNow() override;
   // On TID_UI, when the engine has detached the page.
-  void OnTargetGone();
+  void OnTargetGone() override;
   // On TID_UI: the engine has ended; the page is gone.
-  void OnEngineLost();
+  void OnEngineLost() override;
   // On TID_UI, once a new engine runs: a new page, set up as at the start,
   // on the URL the browser showed or was last asked to show; tried again
   // a few times when the engine makes none in time.
-  void Reattach(int attempt = 1);
-  // On TID_UI: the browser's window was destroyed from outside (its
-  // parent went); the browser ends.
-  void OnWindowDestroyed();
-  // On the reader thread: the process that rendered the page has ended
-  // while the engine lives on (the event's `params`). The page keeps its
-  // target and session, shows its last frame, and is rendered anew by its
-  // next load.
-  void OnRendererEnded(const Json& params);
-  // On the reader thread.
+  void Reattach() override { Reattach(1); }
+  void OnWindowDestroyed() override;
+  // On the reader thread: the page keeps its target and session, shows
+  // its last frame, and is rendered anew by its next load.
+  void OnRendererEnded(const Json& params) override;
+  // On the reader thread: an event of the page's session.
   void OnEngineEvent(const std::string& method, Json& params);
-  // An event of the session of one of the page's frames that the engine
-  // runs in a process of its own.
-  void OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params);
-  void OnPopupAttached(const std::string& targetId, const std::string& sessionId);
+  void OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params) override;
+  void OnPopupAttached(const std::string& targetId, const std::string& sessionId) override;
 
-  // Sends a command to this browser's page; `onReply` runs on the reader
-  // thread.
-  void Send(const std::string& method, Json params, ReplyHandler onReply = {});
-  std::string TargetId();
-  std::string SessionId();
-  CefRefPtr<CefClient> Client() const { return client_; }
+  void Send(const std::string& method, Json params, ReplyHandler onReply = {}) override;
+  std::string TargetId() override;
+  std::string SessionId() override;
+  CefRefPtr<CefClient> Client() const override { return client_; }
   const CefWindowInfo& WindowInfo() const { return windowInfo_; }
   const CefBrowserSettings& BrowserSettings() const { return settings_; }
   // What an empty document shows, as premultiplied 0xAARRGGBB: nothing with
@@ -101,7 +105,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   PageFeatures& Features() { return features_; }
   // What the view is painted through: the client's render handler, or a
   // windowed browser's own.
-  CefRefPtr<CefRenderHandler> RenderHandler();
+  CefRefPtr<CefRenderHandler> RenderHandler() override;
   bool IsClosed() const { return closed_.load(); }
   // Navigates one frame (the main frame when `frameId` is empty). Any
   // thread; before the new page's own empty document has settled, the
@@ -129,7 +133,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void Reload() override;
   void ReloadIgnoreCache() override;
   void StopLoad() override;
-  int GetIdentifier() override { return identifier_; }
+  int GetIdentifier() override { return identifier_; }  // CefBrowser's and PlacedBrowser's
   bool IsSame(CefRefPtr<CefBrowser> that) override;
   bool IsPopup() override { return isPopup_; }
   bool HasDocument() override;
@@ -168,6 +172,13 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void ImeCancelComposition() override;
 
  private:
+  void Reattach(int attempt);
+  // Hands an event to the consumer of `route`; true when it took it.
+  bool Deliver(const PageEventRoute& route, bool last, const std::string& sessionId, const std::string& method,
+               Json& params);
+  // On the route's thread: one consumer hears the event; true when it
+  // took it.
+  bool Hear(PageEventConsumer consumer, const std::string& sessionId, const std::string& method, Json& params);
   // Runs `task` on TID_UI with this browser kept alive; at once when
   // already there.
   void OnUi(std::function<void()> task);
@@ -232,10 +243,11 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   PageScripts scripts_;
   // TID_UI: a windowed browser's windows; the developer tools of this
   // browser while they are open; in the developer tools' own browser, the
-  // relay to the page they inspect.
+  // relay to the page they inspect, and its browser.
   std::unique_ptr<WindowedHost> window_;
   CefRefPtr<BrowserImpl> devTools_;
   std::unique_ptr<DevToolsRelay> relay_;
+  CefRefPtr<BrowserImpl> inspected_;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

@@ -38,25 +38,6 @@ bool PageClipboard::IsPasteKey(const CefKeyEvent& event) {
          (event.windows_key_code == VK_INSERT && held == EVENTFLAG_SHIFT_DOWN);
 }
 
-std::wstring PageClipboard::SystemLineBreaks(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r')) out += L'\r';
-    out += text[i];
-  }
-  return out;
-}
-
-std::wstring PageClipboard::EngineLineBreaks(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != L'\r' || i + 1 == text.size() || text[i + 1] != L'\n') out += text[i];
-  }
-  return out;
-}
-
 void PageClipboard::OnCopied(const std::string& text) {
   if (!WriteClipboardText(SystemLineBreaks(CefString(text).ToWString()))) {
     CEF_LOG(kWarning) << "the page's copy did not reach the system clipboard (another program holds it)";

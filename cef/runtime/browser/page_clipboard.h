@@ -31,10 +31,6 @@ class PageClipboard {
   // A key press that the engine takes as Paste: Ctrl+V (with Shift too),
   // Shift+Insert.
   static bool IsPasteKey(const CefKeyEvent& event);
-  // Line breaks as the system's clipboard holds them (CR LF), and as the
-  // engine, a Linux program, takes them (LF).
-  static std::wstring SystemLineBreaks(const std::wstring& text);
-  static std::wstring EngineLineBreaks(const std::wstring& text);
 
   // The page copied `text` (UTF-8).
   void OnCopied(const std::string& text);

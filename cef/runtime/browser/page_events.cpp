@@ -59,8 +59,6 @@ const std::map<std::string, PageEvents::Handler>& PageEvents::Handlers() {
   return kHandlers;
 }
 
-bool PageEvents::Handles(const std::string& method) { return Handlers().count(method) != 0; }
-
 void PageEvents::Dispatch(const std::string& method, const Json& params) {
   if (browser_->IsClosed()) return;
   if (auto it = Handlers().find(method); it != Handlers().end()) (this->*(it->second))(params);

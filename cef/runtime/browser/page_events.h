@@ -20,9 +20,7 @@ class PageEvents {
  public:
   explicit PageEvents(BrowserImpl* browser) : browser_(browser) {}
 
-  // Whether Handle does anything with events of `method`: the others need
-  // not be sent to TID_UI at all.
-  static bool Handles(const std::string& method);
+  // The events PageEventRoutes sends it, in the engine's order.
   void Handle(const std::string& method, Json params);
   // The engine's answer about the history, which the events after a
   // loading change waited for.

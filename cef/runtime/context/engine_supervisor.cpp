@@ -1,6 +1,5 @@
 #include "runtime/context/engine_supervisor.h"
 
-#include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/cookies/cookie_account.h"
@@ -46,8 +45,8 @@ bool EngineSupervisor::Prepare(const std::wstring& executable, const std::wstrin
   return starter_.Prepare(executable, profileDir);
 }
 
-std::vector<CefRefPtr<BrowserImpl>> EngineSupervisor::Browsers() {
-  std::vector<CefRefPtr<BrowserImpl>> own;
+std::vector<CefRefPtr<PlacedBrowser>> EngineSupervisor::Browsers() {
+  std::vector<CefRefPtr<PlacedBrowser>> own;
   for (auto& browser : context_.Browsers().All()) {
     if (&browser->Engine() == this) own.push_back(browser);
   }
@@ -178,7 +177,7 @@ void EngineSupervisor::GiveUp(const char* why) {
 
 void EngineSupervisor::OnEvent(const std::string& method, Json& params) {
   if (method == "Target.targetCrashed") {
-    CefRefPtr<BrowserImpl> browser = context_.Browsers().FindByTarget(params.value("targetId", std::string()));
+    CefRefPtr<PlacedBrowser> browser = context_.Browsers().FindByTarget(params.value("targetId", std::string()));
     if (browser) browser->OnRendererEnded(params);
     return;
   }
@@ -188,7 +187,7 @@ void EngineSupervisor::OnEvent(const std::string& method, Json& params) {
 void EngineSupervisor::OnPopupAttached(const std::string& openerId, const std::string& targetId,
                                        const std::string& sessionId) {
   // A frame in a process of its own opens windows as its page does.
-  CefRefPtr<BrowserImpl> opener = context_.Browsers().FindByTargetOrFrame(openerId);
+  CefRefPtr<PlacedBrowser> opener = context_.Browsers().FindByTargetOrFrame(openerId);
   if (!opener || &opener->Engine() != this) {
     // No browser opened it: it would wait for good, holding its opener's
     // renderer.
@@ -200,7 +199,7 @@ void EngineSupervisor::OnPopupAttached(const std::string& openerId, const std::s
 }
 
 void EngineSupervisor::OnDetached(const std::string& sessionId) {
-  CefRefPtr<BrowserImpl> browser = context_.Browsers().FindBySession(sessionId);
+  CefRefPtr<PlacedBrowser> browser = context_.Browsers().FindBySession(sessionId);
   if (browser && &browser->Engine() == this) PostToThread(TID_UI, [browser] { browser->OnTargetGone(); });
 }
 

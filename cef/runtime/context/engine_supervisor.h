@@ -15,7 +15,7 @@
 
 namespace cef_runtime {
 
-class BrowserImpl;
+class PlacedBrowser;
 class RuntimeContext;
 
 // One engine process and its connection, from its first start to its
@@ -60,7 +60,7 @@ class EngineSupervisor {
   bool GivenUp() const { return givenUp_; }
   // TID_UI: the browsers that have their pages in this engine (or wait for
   // one of it).
-  std::vector<CefRefPtr<BrowserImpl>> Browsers();
+  std::vector<CefRefPtr<PlacedBrowser>> Browsers();
 
  private:
   void StartOffUi();

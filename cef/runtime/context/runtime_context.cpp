@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_account.h"
 #include "runtime/engine/engine_locator.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "include/cef_app.h"
-#include "runtime/browser/browser_registry.h"
+#include "runtime/context/browser_registry.h"
 #include "runtime/context/engine_placement.h"
 #include "runtime/context/engine_supervisor.h"
 #include "runtime/threads/mutex.h"

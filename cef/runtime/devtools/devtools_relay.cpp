@@ -1,6 +1,6 @@
 #include "runtime/devtools/devtools_relay.h"
 
-#include "runtime/browser/browser_impl.h"
+#include "runtime/browser/page_host.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/devtools/front_end_host_js.h"
@@ -24,7 +24,7 @@ constexpr int kServerError = -32000;
 
 const char DevToolsRelay::kFrontEndUrl[] = "devtools://devtools/bundled/devtools_app.html";
 
-DevToolsRelay::DevToolsRelay(BrowserImpl* frontEnd, CefRefPtr<BrowserImpl> inspected, const CefPoint& inspectAt)
+DevToolsRelay::DevToolsRelay(PageHost* frontEnd, CefRefPtr<PageHost> inspected, const CefPoint& inspectAt)
     : frontEnd_(frontEnd), inspected_(inspected) {
   if (inspectAt.x || inspectAt.y) inspectAt_ = inspectAt;
 }
@@ -49,7 +49,7 @@ void DevToolsRelay::Install() {
 
 void DevToolsRelay::Attach(int attempt) {
   RuntimeContext* context = RuntimeContext::Get();
-  CefRefPtr<BrowserImpl> inspected;
+  CefRefPtr<PageHost> inspected;
   uint64_t generation;
   {
     std::lock_guard<Mutex> hold(lock_);
@@ -57,7 +57,7 @@ void DevToolsRelay::Attach(int attempt) {
     inspected = inspected_;
     generation = generation_;
   }
-  CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
+  CefRefPtr<PageHost> frontEnd = frontEnd_;
   inspected_->Engine().Connection().Send(
       "Target.attachToTarget", {{"targetId", inspected->TargetId()}, {"flatten", true}}, {},
       [this, frontEnd, generation, attempt](const DevToolsReply& reply) {
@@ -87,7 +87,7 @@ void DevToolsRelay::OnAttached(const std::string& sessionId) {
     rootSession_ = sessionId;
     waiting.swap(waiting_);
   }
-  CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
+  CefRefPtr<PageHost> frontEnd = frontEnd_;
   inspected_->Engine().Router().Add(sessionId, [this, frontEnd, sessionId](const std::string& method, Json& params) {
     FromPage(sessionId, method, params);
   });
@@ -156,7 +156,7 @@ void DevToolsRelay::Forward(const Json& message) {
     Deliver(answer({{"error", {{"code", kServerError}, {"message", "no such session"}}}}));
     return;
   }
-  CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
+  CefRefPtr<PageHost> frontEnd = frontEnd_;
   inspected_->Engine().Connection().Send(
       method, message.value("params", Json::object()), target,
       [this, frontEnd, answer, method, session](const DevToolsReply& reply) {
@@ -182,7 +182,7 @@ void DevToolsRelay::FromPage(const std::string& sessionId, const std::string& me
       if (stopped_) return;
       children_.insert(child);
     }
-    CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
+    CefRefPtr<PageHost> frontEnd = frontEnd_;
     inspected_->Engine().Router().Add(child, [this, frontEnd, child](const std::string& childMethod, Json& childParams) {
       FromPage(child, childMethod, childParams);
     });
@@ -235,7 +235,7 @@ void DevToolsRelay::InspectPending() {
   }
   if (!point || !context || session.empty()) return;
   // As the engine tells the front end that the user picked an element.
-  CefRefPtr<BrowserImpl> frontEnd = frontEnd_;
+  CefRefPtr<PageHost> frontEnd = frontEnd_;
   inspected_->Engine().Connection().Send("DOM.getNodeForLocation", {{"x", point->x}, {"y", point->y}}, session,
                          [this, frontEnd](const DevToolsReply& reply) {
                            if (!reply.ok) return;

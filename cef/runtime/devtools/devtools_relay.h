@@ -12,7 +12,7 @@
 
 namespace cef_runtime {
 
-class BrowserImpl;
+class PageHost;
 
 // Connects the engine's own developer-tools front end, running as a page
 // of a browser of the layer, to the page it inspects without any
@@ -31,9 +31,8 @@ class DevToolsRelay {
  public:
   static const char kFrontEndUrl[];
 
-  DevToolsRelay(BrowserImpl* frontEnd, CefRefPtr<BrowserImpl> inspected, const CefPoint& inspectAt);
+  DevToolsRelay(PageHost* frontEnd, CefRefPtr<PageHost> inspected, const CefPoint& inspectAt);
 
-  CefRefPtr<BrowserImpl> Inspected() const { return inspected_; }
   // TID_UI, as the front end's page is set up (again after a new engine):
   // the binding and the script, and a session of the inspected page.
   void Install();
@@ -53,8 +52,8 @@ class DevToolsRelay {
   void Deliver(const Json& message);
   void InspectPending();
 
-  BrowserImpl* const frontEnd_;
-  CefRefPtr<BrowserImpl> inspected_;
+  PageHost* const frontEnd_;
+  CefRefPtr<PageHost> inspected_;
 
   Mutex lock_;  // guards everything below
   bool stopped_ = false;

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "include/internal/cef_string.h"
-#include "runtime/browser/browser_impl.h"
-#include "runtime/browser/page_clipboard.h"
+#include "runtime/browser/page_host.h"
 #include "runtime/common/log.h"
 #include "runtime/common/system_clipboard.h"
 #include "runtime/popups/context_menu_js.h"
@@ -99,13 +98,13 @@ void ContextMenu::OnReport(int contextId, const std::string& frameId, const CefP
   CefRefPtr<CefContextMenuHandler> handler = browser_->Client()->GetContextMenuHandler();
   popup_.Dismiss();
   contextId_ = contextId;
-  frame_ = browser_->Frames().Find(frameId).get();
-  if (!frame_) frame_ = browser_->GetMainFrame();
+  frame_ = browser_->FindFrame(frameId);
+  if (!frame_) frame_ = browser_->Browser()->GetMainFrame();
   params_ = new ContextMenuParamsImpl(
-      DataOf(report, frameOffset, browser_->GetMainFrame()->GetURL().ToString(), ClipboardHasText()));
+      DataOf(report, frameOffset, browser_->Browser()->GetMainFrame()->GetURL().ToString(), ClipboardHasText()));
   model_ = new MenuModelImpl();
-  DefaultModel(params_->Data(), browser_->CanGoBack(), browser_->CanGoForward(), *model_);
-  if (handler) handler->OnBeforeContextMenu(browser_, frame_, params_.get(), model_.get());
+  DefaultModel(params_->Data(), browser_->Browser()->CanGoBack(), browser_->Browser()->CanGoForward(), *model_);
+  if (handler) handler->OnBeforeContextMenu(browser_->Browser(), frame_, params_.get(), model_.get());
   Show();
 }
 
@@ -131,7 +130,7 @@ void ContextMenu::Show() {
   if (rows.empty()) return Finish();
   PopupStyle style;
   style.fontSize = 12;
-  style.scale = browser_->View().Scale();
+  style.scale = browser_->ViewScale();
   style.checkColumn = checks;
   const ContextMenuData& data = params_->Data();
   popup_.Show(this, PopupList(std::move(rows), -1), style, CefRect(data.x, data.y, 0, 0),
@@ -140,7 +139,7 @@ void ContextMenu::Show() {
 
 void ContextMenu::OnPopupChosen(int value, uint32_t eventFlags) {
   CefRefPtr<CefContextMenuHandler> handler = browser_->Client()->GetContextMenuHandler();
-  const bool handled = handler && handler->OnContextMenuCommand(browser_, frame_, params_.get(), value,
+  const bool handled = handler && handler->OnContextMenuCommand(browser_->Browser(), frame_, params_.get(), value,
                                                                 static_cast<cef_event_flags_t>(eventFlags));
   if (!handled && !RunDefault(value)) CEF_LOG(kWarning) << "context-menu command " << value << " is not in this layer";
   Finish();
@@ -154,16 +153,18 @@ void ContextMenu::Finish() {
   params_ = nullptr;
   model_ = nullptr;
   if (!frame) return;
-  if (auto handler = browser_->Client()->GetContextMenuHandler()) handler->OnContextMenuDismissed(browser_, frame);
+  if (auto handler = browser_->Client()->GetContextMenuHandler()) {
+    handler->OnContextMenuDismissed(browser_->Browser(), frame);
+  }
 }
 
 bool ContextMenu::RunDefault(int commandId) {
   switch (commandId) {
-    case MENU_ID_BACK: browser_->GoBack(); return true;
-    case MENU_ID_FORWARD: browser_->GoForward(); return true;
-    case MENU_ID_RELOAD: browser_->Reload(); return true;
-    case MENU_ID_RELOAD_NOCACHE: browser_->ReloadIgnoreCache(); return true;
-    case MENU_ID_STOPLOAD: browser_->StopLoad(); return true;
+    case MENU_ID_BACK: browser_->Browser()->GoBack(); return true;
+    case MENU_ID_FORWARD: browser_->Browser()->GoForward(); return true;
+    case MENU_ID_RELOAD: browser_->Browser()->Reload(); return true;
+    case MENU_ID_RELOAD_NOCACHE: browser_->Browser()->ReloadIgnoreCache(); return true;
+    case MENU_ID_STOPLOAD: browser_->Browser()->StopLoad(); return true;
     case MENU_ID_UNDO: RunEditing("undo"); return true;
     case MENU_ID_REDO: RunEditing("redo"); return true;
     case MENU_ID_DELETE: RunEditing("delete"); return true;
@@ -188,7 +189,7 @@ void ContextMenu::Paste() {
   // The system's clipboard is what the user copied last, in this program
   // or another; the field that the menu was opened on has the focus.
   if (const auto text = ReadClipboardText(); text && !text->empty()) {
-    browser_->Send("Input.insertText", {{"text", CefString(PageClipboard::EngineLineBreaks(*text)).ToString()}});
+    browser_->Send("Input.insertText", {{"text", CefString(EngineLineBreaks(*text)).ToString()}});
   }
 }
 

@@ -10,7 +10,7 @@
 
 namespace cef_runtime {
 
-class BrowserImpl;
+class PageHost;
 
 // Context menus as the framework runs them. The engine shows none, so a
 // script of the agent world reports every contextmenu event that the page
@@ -21,7 +21,7 @@ class BrowserImpl;
 // commands the handler left (RunDefault). TID_UI.
 class ContextMenu : public PopupOwner {
  public:
-  ContextMenu(BrowserImpl* browser, PagePopup& popup) : browser_(browser), popup_(popup) {}
+  ContextMenu(PageHost* browser, PagePopup& popup) : browser_(browser), popup_(popup) {}
 
   static const char* Script();
   // A report of the script in agent context `contextId` of `frameId`,
@@ -48,7 +48,7 @@ class ContextMenu : public PopupOwner {
   void Paste();
   void Finish();
 
-  BrowserImpl* const browser_;
+  PageHost* const browser_;
   PagePopup& popup_;
   // The menu being shown, from OnBeforeContextMenu to its end.
   CefRefPtr<CefFrame> frame_;

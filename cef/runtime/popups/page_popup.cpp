@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/browser/browser_impl.h"
+#include "runtime/browser/page_host.h"
 
 namespace cef_runtime {
 
@@ -29,15 +29,15 @@ void PagePopup::Show(PopupOwner* owner, PopupList list, const PopupStyle& style,
   openedOverRow_ = -1;
   CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
   if (!render) return;
-  render->OnPopupShow(browser_, true);
-  render->OnPopupSize(browser_, rect_);
+  render->OnPopupShow(browser_->Browser(), true);
+  render->OnPopupSize(browser_->Browser(), rect_);
   Paint();
 }
 
 bool PagePopup::Layout(const CefRect& anchor, Placement placement) {
   CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
   CefRect view;
-  if (!render || !render->GetViewRect(browser_, view) || view.IsEmpty()) return false;
+  if (!render || !render->GetViewRect(browser_->Browser(), view) || view.IsEmpty()) return false;
   const int rows = static_cast<int>(list_.Rows().size());
   const int rowHeight = painter_->RowHeight();
   int x = anchor.x;
@@ -77,7 +77,7 @@ void PagePopup::Update(PopupOwner* owner, PopupList list) {
   rect_.width = std::max(old.width, painter_->Width(list_));
   CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
   if (!render) return;
-  if (rect_ != old) render->OnPopupSize(browser_, rect_);
+  if (rect_ != old) render->OnPopupSize(browser_->Browser(), rect_);
   Paint();
 }
 
@@ -86,8 +86,8 @@ void PagePopup::Paint() {
   if (!render || !painter_) return;
   const PopupImage image = painter_->Paint(list_, rect_.width, rect_.height);
   if (image.bgra.empty()) return;
-  render->OnPaint(browser_, PET_POPUP, {CefRect(0, 0, image.width, image.height)}, image.bgra.data(), image.width,
-                  image.height);
+  render->OnPaint(browser_->Browser(), PET_POPUP, {CefRect(0, 0, image.width, image.height)}, image.bgra.data(),
+                  image.width, image.height);
 }
 
 void PagePopup::Dismiss(PopupOwner* owner) {
@@ -98,9 +98,9 @@ void PagePopup::Close(bool chosen, int value, uint32_t eventFlags) {
   PopupOwner* owner = owner_;
   owner_ = nullptr;
   rect_ = CefRect();
-  if (CefRefPtr<CefRenderHandler> render = browser_->RenderHandler()) render->OnPopupShow(browser_, false);
+  if (CefRefPtr<CefRenderHandler> render = browser_->RenderHandler()) render->OnPopupShow(browser_->Browser(), false);
   // What the popup covered is painted again.
-  browser_->View().Repaint();
+  browser_->RepaintView();
   if (chosen) {
     owner->OnPopupChosen(value, eventFlags);
   } else {

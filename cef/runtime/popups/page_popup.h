@@ -8,7 +8,7 @@
 
 namespace cef_runtime {
 
-class BrowserImpl;
+class PageHost;
 
 // Who opened a popup; told what became of it, on TID_UI.
 class PopupOwner {
@@ -33,7 +33,7 @@ class PagePopup {
     kAtPoint,  // at the anchor's top left corner, moved into the view
   };
 
-  explicit PagePopup(BrowserImpl* browser) : browser_(browser) {}
+  explicit PagePopup(PageHost* browser) : browser_(browser) {}
 
   // Shows `list`, replacing any popup shown (whose owner is told it was
   // dismissed). Nothing is shown while the view has no size.
@@ -62,7 +62,7 @@ class PagePopup {
   bool Contains(const CefMouseEvent& event) const;
   int RowAt(const CefMouseEvent& event) const;
 
-  BrowserImpl* const browser_;
+  PageHost* const browser_;
   PopupOwner* owner_ = nullptr;  // null while no popup is shown
   PopupList list_;
   std::unique_ptr<PopupPainter> painter_;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "include/internal/cef_string.h"
-#include "runtime/browser/browser_impl.h"
+#include "runtime/browser/page_host.h"
 #include "runtime/popups/select_popup_js.h"
 
 namespace cef_runtime {
@@ -65,7 +65,7 @@ void SelectPopup::OnReport(int contextId, const CefPoint& frameOffset, const Jso
     PopupStyle style;
     style.fontFamily = FirstFamily(report.value("fontFamily", std::string()));
     style.fontSize = std::max(1, Rounded(report, "fontSize"));
-    style.scale = browser_->View().Scale();
+    style.scale = browser_->ViewScale();
     const CefRect anchor(Rounded(report, "x") + frameOffset.x, Rounded(report, "y") + frameOffset.y,
                          Rounded(report, "width"), Rounded(report, "height"));
     popup_.Show(this, ListOf(report), style, anchor, PagePopup::Placement::kBelow);

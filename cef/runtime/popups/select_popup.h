@@ -7,7 +7,7 @@
 
 namespace cef_runtime {
 
-class BrowserImpl;
+class PageHost;
 
 // The list of a <select> element, shown by the layer as the framework
 // shows it: the engine draws its own list outside the page (its
@@ -20,7 +20,7 @@ class BrowserImpl;
 // with base-select appearance are the page's own. TID_UI unless said.
 class SelectPopup : public PopupOwner {
  public:
-  SelectPopup(BrowserImpl* browser, PagePopup& popup) : browser_(browser), popup_(popup) {}
+  SelectPopup(PageHost* browser, PagePopup& popup) : browser_(browser), popup_(popup) {}
 
   static const char* Script();
   // A report of the script in agent context `contextId`, with the view
@@ -37,7 +37,7 @@ class SelectPopup : public PopupOwner {
   // Calls the script's `method` (choose, dismiss) in the select's context.
   void CallScript(const char* method, Json arguments);
 
-  BrowserImpl* const browser_;
+  PageHost* const browser_;
   PagePopup& popup_;
   int contextId_ = 0;  // where the open list's select is
   int selectId_ = 0;   // the script's number of that opening

@@ -1,8 +1,6 @@
 #include "runtime/v8/page_scripts.h"
 
-#include <set>
-
-#include "runtime/browser/browser_impl.h"
+#include "runtime/browser/page_host.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/mutex.h"
@@ -30,7 +28,7 @@ const Json kFrameAttach = {{"autoAttach", true},
 bool PageScripts::SetUp(const std::string& sessionId, std::function<void()> onReady) {
   RuntimeContext* runtime = RuntimeContext::Get();
   if (!runtime || !runtime->Render().Handler()) return false;
-  CefRefPtr<BrowserImpl> browser = browser_;
+  CefRefPtr<PageHost> browser = browser_;
   auto session = std::make_shared<ScriptSession>(runtime->Render(), browser, sessionId, [browser, onReady] {
     PostToThread(TID_UI, [browser, onReady] { onReady(); });
   });
@@ -41,16 +39,6 @@ bool PageScripts::SetUp(const std::string& sessionId, std::function<void()> onRe
   session->SetUp();
   browser_->Engine().Connection().Send("Target.setAutoAttach", kFrameAttach, sessionId);
   return true;
-}
-
-bool PageScripts::Handles(const std::string& method) {
-  static const std::set<std::string> kMethods = {
-      "Runtime.bindingCalled",           "Debugger.paused",          "Runtime.executionContextCreated",
-      "Runtime.executionContextDestroyed", "Runtime.executionContextsCleared", "Runtime.exceptionThrown",
-      "Target.attachedToTarget",         "Target.detachedFromTarget", "Page.frameAttached",
-      "Page.frameRequestedNavigation",   "Fetch.requestPaused",
-  };
-  return kMethods.count(method) != 0;
 }
 
 std::shared_ptr<ScriptSession> PageScripts::Find(const std::string& sessionId) {
@@ -69,7 +57,7 @@ void PageScripts::OnEvent(const std::string& sessionId, const std::string& metho
   if (method == "Page.frameAttached") {
     // Known at once, before TID_UI hears of it: a context of the frame may
     // come next.
-    browser_->Frames().Attach(params.value("frameId", std::string()), params.value("parentFrameId", std::string()));
+    browser_->AttachFrame(params.value("frameId", std::string()), params.value("parentFrameId", std::string()));
     return;
   }
   if (std::shared_ptr<ScriptSession> session = Find(sessionId)) session->OnEvent(method, params);
@@ -81,7 +69,7 @@ void PageScripts::AttachFrame(const Json& params) {
   if (!runtime || sessionId.empty()) return;
   // The frame is the target; its contexts come next.
   const Json& target = params.value("targetInfo", Json::object());
-  browser_->Frames().Attach(target.value("targetId", std::string()), target.value("parentFrameId", std::string()));
+  browser_->AttachFrame(target.value("targetId", std::string()), target.value("parentFrameId", std::string()));
   std::shared_ptr<ScriptSession> session;
   {
     std::lock_guard<Mutex> hold(lock_);
@@ -89,7 +77,7 @@ void PageScripts::AttachFrame(const Json& params) {
     session = std::make_shared<ScriptSession>(runtime->Render(), browser_, sessionId, nullptr);
     sessions_[sessionId] = session;
   }
-  CefRefPtr<BrowserImpl> browser = browser_;
+  CefRefPtr<PageHost> browser = browser_;
   browser_->Engine().Router().Add(sessionId, [browser, sessionId](const std::string& method, Json& event) {
     browser->OnFrameSessionEvent(sessionId, method, event);
   });

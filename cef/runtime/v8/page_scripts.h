@@ -10,7 +10,7 @@
 
 namespace cef_runtime {
 
-class BrowserImpl;
+class PageHost;
 class ScriptSession;
 
 // The render side of one browser: a script session for its page and one
@@ -18,15 +18,14 @@ class ScriptSession;
 // (attached as they come, set up before they run, ended when they go).
 class PageScripts {
  public:
-  explicit PageScripts(BrowserImpl* browser) : browser_(browser) {}
+  explicit PageScripts(PageHost* browser) : browser_(browser) {}
 
   // TID_UI, before the page runs. False when the application has no
   // render side (the page then gets nothing); else `onReady` runs on
   // TID_UI once new documents start with what OnContextCreated installs.
   bool SetUp(const std::string& sessionId, std::function<void()> onReady);
-  // Whether OnEvent takes events of `method`.
-  static bool Handles(const std::string& method);
-  // The reader thread: an event of the page's session or of a frame's.
+  // The reader thread: an event of the page's session or of a frame's
+  // (the methods PageEventRoutes sends it).
   void OnEvent(const std::string& sessionId, const std::string& method, const Json& params);
   // The reader thread: the page's renderer has ended; every context of
   // the page is released, and the sessions stay for the next renderer.
@@ -43,7 +42,7 @@ class PageScripts {
   void DetachFrame(const std::string& sessionId);
   void EndSessions(bool forGood);
 
-  BrowserImpl* const browser_;
+  PageHost* const browser_;
   Mutex lock_;  // guards sessions_ and ended_
   std::map<std::string, std::shared_ptr<ScriptSession>> sessions_;
   bool ended_ = false;

@@ -14,8 +14,8 @@
 
 namespace cef_runtime {
 
-class BrowserImpl;
 class CefV8ContextImpl;
+class PageHost;
 class RenderSide;
 
 // The render side of one DevTools session of a browser (its page, or a
@@ -26,13 +26,17 @@ class RenderSide;
 // TID_RENDERER through the inbox. A call is handled as soon as the page
 // reports it, while the page stops to wait; the report and the pause that
 // follows it are paired on the reader thread, which resumes every other
-// pause at once.
+// pause at once. Its jobs are defined in a file each: the session's setup,
+// routing and end (script_session.cpp), the contexts' life
+// (script_contexts.cpp), calls and pauses (script_calls.cpp), the page's
+// navigations (script_navigations.cpp) and the recipe's script in new
+// documents (script_install.cpp).
 class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
  public:
   // `onReady` (may be empty) runs on TID_RENDERER once the session's first
   // context has run OnContextCreated and new documents start with the
   // newest recipe.
-  ScriptSession(RenderSide& side, CefRefPtr<BrowserImpl> browser, const std::string& sessionId,
+  ScriptSession(RenderSide& side, CefRefPtr<PageHost> browser, const std::string& sessionId,
                 std::function<void()> onReady);
   ~ScriptSession();
 
@@ -65,6 +69,11 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
     std::string uniqueId;
     std::string frameId;
   };
+  // What a document's runtime said before the engine told its context.
+  struct Hello {
+    int version = 0;
+    std::string url;
+  };
   // A call or an operation's result that the runtime reported, waiting
   // for the pause that follows it.
   struct Report {
@@ -73,30 +82,29 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
     std::shared_ptr<PagePause> pause;
   };
 
-  // The reader thread.
-  void OnBinding(const Json& params);
-  void OnPaused(const Json& params);
-  void OnRequestPaused(const Json& params);
+  // The session (script_session.cpp).
   void Post(std::function<void(ScriptSession&)> handler);
   void Send(const std::string& method, Json params);
+  void OnEnded();  // TID_RENDERER
 
-  // TID_RENDERER.
+  // The contexts' life (script_contexts.cpp), TID_RENDERER.
   void OnContextCreated(const ContextInfo& info);
   void OnHello(int contextId, int version, const std::string& url);
-  void OnCall(const Report& report);
-  void OnPauseArrived(int contextId, int sequence, std::vector<ScriptFrame> stack);
-  void OnUnanswered(int contextId, int sequence);
   void OnContextDestroyed(int contextId);
   void OnContextsCleared();
   void OnException(const Json& details);
-  void OnInstalled(int version, const std::string& identifier);
-  void OnEnded();
-  void DecideNavigation(const std::string& requestId, const std::string& frameId, const Json& request,
-                        const std::string& reason);
   CefRefPtr<CefV8ContextImpl> ContextFor(int contextId);
   CefRefPtr<CefV8ContextImpl> CreateContext(const ContextInfo& info, int version);
   void RunContextCreated(CefRefPtr<CefV8ContextImpl> context, int version);
   void Release(CefRefPtr<CefV8ContextImpl> context);
+
+  // Calls and pauses (script_calls.cpp): the reader thread.
+  void OnBinding(const Json& params);
+  void OnPaused(const Json& params);
+  // TID_RENDERER.
+  void OnCall(const Report& report);
+  void OnPauseArrived(int contextId, int sequence, std::vector<ScriptFrame> stack);
+  void OnUnanswered(int contextId, int sequence);
   Json Dispatch(CefRefPtr<CefV8ContextImpl> context, PageCall& call, const Json& payload);
   PageCall* FindCall(int contextId, int sequence);
   std::optional<Json> Step(PageCall& call, Json pending, Json op);
@@ -112,34 +120,43 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   // once it has stopped.
   void Answer(const Json& target, Json answer, const std::shared_ptr<PagePause>& pause);
   void Resume(PagePause& pause, bool byAnswer);
+
+  // The page's navigations (script_navigations.cpp): the reader thread.
+  void OnNavigationRequested(const Json& params);
+  void OnRequestPaused(const Json& params);
+  // TID_RENDERER.
+  void DecideNavigation(const std::string& requestId, const std::string& frameId, const Json& request,
+                        const std::string& reason);
+
+  // The recipe's script (script_install.cpp).
+  void AddScript(int version, const std::string& script, bool runImmediately);
+  void OnInstalled(int version, const std::string& identifier);
   void MaybeReady();
 
   RenderSide& side_;
   const std::string id_;
   std::atomic<bool> ended_{false};
 
-  // The reader thread only.
+  // The reader thread only: the call or result waiting for its pause; the
+  // navigations the page asked for, by frame, until their requests come
+  // ({"url", "reason"}).
   std::optional<Report> report_;
-  // The navigations the page asked for, by frame, until their requests
-  // come: {"url", "reason"}.
   std::map<std::string, Json> requested_;
 
   // TID_RENDERER only.
-  CefRefPtr<BrowserImpl> browser_;
+  CefRefPtr<PageHost> browser_;
   std::function<void()> onReady_;
+  // The recipe's script.
   bool readyTold_ = false;
-  bool contextCreatedOnce_ = false;
   int installedVersion_ = -1;
   std::string scriptIdentifier_;
+  // The contexts.
+  bool contextCreatedOnce_ = false;
   std::map<int, ContextInfo> infos_;
-  // What a document's runtime said before the engine told its context.
-  struct Hello {
-    int version = 0;
-    std::string url;
-  };
   std::map<int, Hello> hellos_;
   std::map<int, CefRefPtr<CefV8ContextImpl>> contexts_;
-  std::vector<PageCall*> calls_;  // the calls being answered, innermost last
+  // The calls being answered, innermost last.
+  std::vector<PageCall*> calls_;
 };
 
 }  // namespace cef_runtime

@@ -1,7 +1,5 @@
 #include "runtime/v8/v8_context_impl.h"
 
-#include "runtime/browser/browser_impl.h"
-#include "runtime/browser/frame_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/v8/context_stack.h"
@@ -11,7 +9,7 @@
 namespace cef_runtime {
 
 CefV8ContextImpl::CefV8ContextImpl(std::weak_ptr<ScriptSession> session, int id, const std::string& uniqueId,
-                                   CefRefPtr<BrowserImpl> browser, CefRefPtr<FrameImpl> frame,
+                                   CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                    int firstNativeHandle)
     : session_(std::move(session)),
       id_(id),
@@ -50,8 +48,8 @@ CefRefPtr<CefV8Accessor> CefV8ContextImpl::AccessorOf(int handle) const {
 
 void CefV8ContextImpl::Invalidate() {
   valid_ = false;
-  CefRefPtr<BrowserImpl> browser;
-  CefRefPtr<FrameImpl> frame;
+  CefRefPtr<CefBrowser> browser;
+  CefRefPtr<CefFrame> frame;
   {
     std::lock_guard<Mutex> hold(lock_);
     browser.swap(browser_);
@@ -76,12 +74,12 @@ bool CefV8ContextImpl::IsValid() { return CefCurrentlyOn(TID_RENDERER) && valid_
 
 CefRefPtr<CefBrowser> CefV8ContextImpl::GetBrowser() {
   std::lock_guard<Mutex> hold(lock_);
-  return browser_.get();
+  return browser_;
 }
 
 CefRefPtr<CefFrame> CefV8ContextImpl::GetFrame() {
   std::lock_guard<Mutex> hold(lock_);
-  return frame_.get();
+  return frame_;
 }
 
 CefRefPtr<CefV8Value> CefV8ContextImpl::GetGlobal() {

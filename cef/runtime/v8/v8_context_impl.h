@@ -12,8 +12,6 @@
 
 namespace cef_runtime {
 
-class BrowserImpl;
-class FrameImpl;
 class RecipeReplay;
 class ScriptSession;
 
@@ -29,7 +27,7 @@ class CefV8ContextImpl : public CefV8Context {
   };
 
   CefV8ContextImpl(std::weak_ptr<ScriptSession> session, int id, const std::string& uniqueId,
-                   CefRefPtr<BrowserImpl> browser, CefRefPtr<FrameImpl> frame, int firstNativeHandle);
+                   CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int firstNativeHandle);
   ~CefV8ContextImpl() override;
 
   int Id() const { return id_; }
@@ -76,8 +74,8 @@ class CefV8ContextImpl : public CefV8Context {
   std::atomic<bool> valid_{true};
 
   Mutex lock_;  // guards browser_ and frame_, which Invalidate clears
-  CefRefPtr<BrowserImpl> browser_;
-  CefRefPtr<FrameImpl> frame_;
+  CefRefPtr<CefBrowser> browser_;
+  CefRefPtr<CefFrame> frame_;
 
   // TID_RENDERER only.
   std::map<int, Function> functions_;

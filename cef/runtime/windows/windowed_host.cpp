@@ -1,6 +1,6 @@
 #include "runtime/windows/windowed_host.h"
 
-#include "runtime/browser/browser_impl.h"
+#include "runtime/browser/page_host.h"
 
 namespace cef_runtime {
 
@@ -96,7 +96,7 @@ LRESULT WindowedHost::OnWindowMessage(HWND window, UINT message, WPARAM wParam, 
     case WM_CLOSE:
       // The page may keep itself open (beforeunload); the browser destroys
       // the window when it ends.
-      browser_->CloseBrowser(false);
+      browser_->Browser()->GetHost()->CloseBrowser(false);
       return 0;
     case WM_DESTROY:
       window_ = nullptr;
@@ -110,7 +110,7 @@ LRESULT WindowedHost::OnWindowMessage(HWND window, UINT message, WPARAM wParam, 
 LRESULT WindowedHost::OnViewMessage(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
-      browser_->WasResized();
+      browser_->Browser()->GetHost()->WasResized();
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
@@ -128,7 +128,9 @@ LRESULT WindowedHost::OnViewMessage(HWND view, UINT message, WPARAM wParam, LPAR
       break;
     default: {
       bool passOn = false;
-      if (input_ && input_->Handle(*browser_, message, wParam, lParam, passOn) && !passOn) return 0;
+      if (input_ && input_->Handle(*browser_->Browser()->GetHost(), message, wParam, lParam, passOn) && !passOn) {
+        return 0;
+      }
       break;
     }
   }

@@ -10,7 +10,7 @@
 
 namespace cef_runtime {
 
-class BrowserImpl;
+class PageHost;
 
 // The windows of a windowed browser, made as CefWindowInfo says: the
 // browser's window (a child of the given parent, which may belong to
@@ -21,7 +21,7 @@ class BrowserImpl;
 // browser window (its parent going, say) ends the browser. TID_UI.
 class WindowedHost {
  public:
-  explicit WindowedHost(BrowserImpl* browser) : browser_(browser) {}
+  explicit WindowedHost(PageHost* browser) : browser_(browser) {}
   ~WindowedHost();
   WindowedHost(const WindowedHost&) = delete;
   WindowedHost& operator=(const WindowedHost&) = delete;
@@ -42,7 +42,7 @@ class WindowedHost {
   LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnViewMessage(HWND view, UINT message, WPARAM wParam, LPARAM lParam);
 
-  BrowserImpl* const browser_;
+  PageHost* const browser_;
   HWND window_ = nullptr;  // null once destroyed
   HWND viewWindow_ = nullptr;
   CefRefPtr<WindowView> view_;

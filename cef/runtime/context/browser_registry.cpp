@@ -1,17 +1,16 @@
-#include "runtime/browser/browser_registry.h"
+#include "runtime/context/browser_registry.h"
 
-#include "runtime/browser/browser_impl.h"
 #include "runtime/threads/mutex.h"
 
 namespace cef_runtime {
 
-void BrowserRegistry::Add(CefRefPtr<BrowserImpl> browser) {
+void BrowserRegistry::Add(CefRefPtr<PlacedBrowser> browser) {
   std::lock_guard<Mutex> hold(lock_);
   browsers_[browser->GetIdentifier()] = browser;
 }
 
 void BrowserRegistry::Remove(int identifier) {
-  CefRefPtr<BrowserImpl> removed;
+  CefRefPtr<PlacedBrowser> removed;
   std::lock_guard<Mutex> hold(lock_);
   auto it = browsers_.find(identifier);
   if (it == browsers_.end()) return;
@@ -19,7 +18,7 @@ void BrowserRegistry::Remove(int identifier) {
   browsers_.erase(it);
 }
 
-CefRefPtr<BrowserImpl> BrowserRegistry::FindByTarget(const std::string& targetId) {
+CefRefPtr<PlacedBrowser> BrowserRegistry::FindByTarget(const std::string& targetId) {
   std::lock_guard<Mutex> hold(lock_);
   for (const auto& [id, browser] : browsers_) {
     if (browser->TargetId() == targetId) return browser;
@@ -27,16 +26,16 @@ CefRefPtr<BrowserImpl> BrowserRegistry::FindByTarget(const std::string& targetId
   return nullptr;
 }
 
-CefRefPtr<BrowserImpl> BrowserRegistry::FindByTargetOrFrame(const std::string& targetId) {
-  if (CefRefPtr<BrowserImpl> page = FindByTarget(targetId)) return page;
+CefRefPtr<PlacedBrowser> BrowserRegistry::FindByTargetOrFrame(const std::string& targetId) {
+  if (CefRefPtr<PlacedBrowser> page = FindByTarget(targetId)) return page;
   std::lock_guard<Mutex> hold(lock_);
   for (const auto& [id, browser] : browsers_) {
-    if (browser->Frames().Find(targetId)) return browser;
+    if (browser->HasFrame(targetId)) return browser;
   }
   return nullptr;
 }
 
-CefRefPtr<BrowserImpl> BrowserRegistry::FindBySession(const std::string& sessionId) {
+CefRefPtr<PlacedBrowser> BrowserRegistry::FindBySession(const std::string& sessionId) {
   std::lock_guard<Mutex> hold(lock_);
   for (const auto& [id, browser] : browsers_) {
     if (browser->SessionId() == sessionId) return browser;
@@ -44,9 +43,9 @@ CefRefPtr<BrowserImpl> BrowserRegistry::FindBySession(const std::string& session
   return nullptr;
 }
 
-std::vector<CefRefPtr<BrowserImpl>> BrowserRegistry::All() {
+std::vector<CefRefPtr<PlacedBrowser>> BrowserRegistry::All() {
   std::lock_guard<Mutex> hold(lock_);
-  std::vector<CefRefPtr<BrowserImpl>> all;
+  std::vector<CefRefPtr<PlacedBrowser>> all;
   for (const auto& [id, browser] : browsers_) all.push_back(browser);
   return all;
 }
