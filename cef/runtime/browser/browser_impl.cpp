@@ -82,8 +82,8 @@ void BrowserImpl::AttachFrame(const std::string& frameId, const std::string& par
   frames_.Attach(frameId, parentFrameId);
 }
 
-void BrowserImpl::SetFrameUrl(const std::string& frameId, const std::string& url) {
-  if (CefRefPtr<FrameImpl> frame = frames_.Find(frameId)) frame->SetUrl(url);
+void BrowserImpl::SetFrameUrl(const std::string& frameId, const std::string& url, uint64_t order) {
+  if (CefRefPtr<FrameImpl> frame = frames_.Find(frameId)) frame->SetUrl(url, order);
 }
 
 std::string BrowserImpl::TargetId() {
@@ -127,10 +127,11 @@ void BrowserImpl::Start(const CefString& url) {
   CefRefPtr<BrowserImpl> self = this;
   // First: the render side hears of the page's contexts from the start.
   scriptsReady_ = !scripts_.SetUp(SessionId(), [self] { self->OnScriptsReady(); });
-  // The domains whose events make a load's callbacks: the first
-  // navigation waits for their answers. An engine busy with other pages
-  // may answer them only after it has committed a navigation sent at once,
-  // whose frameNavigated would then be missed and its load never end.
+  // The domains whose events make a load's callbacks: the page runs, and
+  // the first navigation goes, once they are answered. An engine busy with
+  // other pages may answer them only after it has committed a navigation
+  // (the application's, or a popup's own), whose frameNavigated would then
+  // be missed and its load never end.
   const int generation = ++startGeneration_;
   domainsWaiting_ = 0;
   const std::pair<const char*, Json> domains[] = {{"Page.enable", Json::object()},
@@ -155,12 +156,13 @@ void BrowserImpl::Start(const CefString& url) {
   if (context && !context->Locale().empty()) Send("Emulation.setLocaleOverride", {{"locale", context->Locale()}});
   ApplySettings();
   view_.Resize();
-  // Everything is in place: the page may run.
-  Send("Runtime.runIfWaitingForDebugger", {});
   if (!url.empty()) Navigate(std::string(), url);
   PostToThread(TID_UI, [self, generation] {
     if (generation != self->startGeneration_) return;
-    self->domainsWaiting_ = 0;
+    if (self->domainsWaiting_ > 0) {
+      self->domainsWaiting_ = 0;
+      self->LetPageRun();
+    }
     self->FinishStartup();
     self->OnScriptsReady();
   }, kStartupWaitMs);
@@ -168,9 +170,13 @@ void BrowserImpl::Start(const CefString& url) {
 
 void BrowserImpl::OnDomainAnswered(int generation) {
   if (generation != startGeneration_ || domainsWaiting_ == 0) return;
-  --domainsWaiting_;
+  if (--domainsWaiting_ > 0) return;
+  LetPageRun();
   RunWaitingNavigation();
 }
+
+// Everything is in place: the page may run.
+void BrowserImpl::LetPageRun() { Send("Runtime.runIfWaitingForDebugger", {}); }
 
 bool BrowserImpl::ReadyToNavigate() const { return startupDone_ && scriptsReady_ && domainsWaiting_ == 0; }
 
@@ -199,6 +205,7 @@ void BrowserImpl::ApplySettings() {
 
 void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
   if (closed_) return;
+  ++eventsRead_;
   const std::vector<const PageEventRoute*>& routes = PageEventRoutesOf(method, false);
   for (const PageEventRoute* route : routes) {
     if (Deliver(*route, route == routes.back(), std::string(), method, params)) return;
@@ -207,6 +214,7 @@ void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
 
 void BrowserImpl::OnFrameSessionEvent(const std::string& sessionId, const std::string& method, Json& params) {
   if (closed_) return;
+  ++eventsRead_;
   const std::vector<const PageEventRoute*>& routes = PageEventRoutesOf(method, true);
   for (const PageEventRoute* route : routes) {
     if (Deliver(*route, route == routes.back(), sessionId, method, params)) return;
@@ -219,18 +227,18 @@ void BrowserImpl::OnFrameSessionEvent(const std::string& sessionId, const std::s
 bool BrowserImpl::Deliver(const PageEventRoute& route, bool last, const std::string& sessionId,
                           const std::string& method, Json& params) {
   if (route.thread == EventThread::kReader) {
-    return Hear(route.consumer, sessionId, method, params) && MayTake(route, method);
+    return Hear(route.consumer, sessionId, method, params, eventsRead_.load()) && MayTake(route, method);
   }
   CefRefPtr<BrowserImpl> self = this;
-  PostToThread(TID_UI, [self, consumer = route.consumer, sessionId, method,
+  PostToThread(TID_UI, [self, consumer = route.consumer, sessionId, method, order = eventsRead_.load(),
                         params = last ? std::move(params) : params]() mutable {
-    self->Hear(consumer, sessionId, method, params);
+    self->Hear(consumer, sessionId, method, params, order);
   });
   return false;
 }
 
 bool BrowserImpl::Hear(PageEventConsumer consumer, const std::string& sessionId, const std::string& method,
-                       Json& params) {
+                       Json& params, uint64_t order) {
   switch (consumer) {
     case PageEventConsumer::kDevToolsRelay: return relay_ && relay_->OnEvent(method, params);
     case PageEventConsumer::kFeatures: return features_.OnEvent(method, params);
@@ -240,7 +248,7 @@ bool BrowserImpl::Hear(PageEventConsumer consumer, const std::string& sessionId,
     case PageEventConsumer::kView: view_.OnScreencastFrame(params); break;
     case PageEventConsumer::kPopupOpener: popups_.OnWindowOpen(params); break;
     case PageEventConsumer::kViewRepaint: view_.Repaint(); break;
-    case PageEventConsumer::kEvents: events_.Handle(method, std::move(params)); break;
+    case PageEventConsumer::kEvents: events_.Handle(method, std::move(params), order); break;
   }
   return false;
 }

@@ -52,7 +52,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageHost, p
   CefRefPtr<CefFrame> FindFrame(const std::string& frameId) override;
   bool HasFrame(const std::string& targetId) override { return FindFrame(targetId) != nullptr; }
   void AttachFrame(const std::string& frameId, const std::string& parentFrameId) override;
-  void SetFrameUrl(const std::string& frameId, const std::string& url) override;
+  void SetFrameUrl(const std::string& frameId, const std::string& url, uint64_t order) override;
+  uint64_t EventsRead() const override { return eventsRead_.load(); }
   float ViewScale() const override { return view_.Scale(); }
   void RepaintView() override { view_.Repaint(); }
 
@@ -178,7 +179,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageHost, p
                Json& params);
   // On the route's thread: one consumer hears the event; true when it
   // took it.
-  bool Hear(PageEventConsumer consumer, const std::string& sessionId, const std::string& method, Json& params);
+  // `order`: the event's place among the page's (EventsRead).
+  bool Hear(PageEventConsumer consumer, const std::string& sessionId, const std::string& method, Json& params,
+            uint64_t order);
   // Runs `task` on TID_UI with this browser kept alive; at once when
   // already there.
   void OnUi(std::function<void()> task);
@@ -198,6 +201,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageHost, p
   bool ReadyToNavigate() const;
   // TID_UI: the engine answered one of the domains Start turns on.
   void OnDomainAnswered(int generation);
+  void LetPageRun();
   // TID_UI: the application hears of the renderer's end.
   void OnRendererGone(cef_termination_status_t status, const std::string& how);
 
@@ -213,6 +217,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageHost, p
 
   std::atomic<bool> loading_{false};
   std::atomic<bool> closed_{false};
+  std::atomic<uint64_t> eventsRead_{0};
   // TID_UI only: DoClose has been asked; the first empty document has
   // settled, and the navigation that waited for it.
   bool closeRequested_ = false;

@@ -25,15 +25,20 @@ FrameImpl::FrameImpl(BrowserImpl* browser, const std::string& frameId, const std
 
 FrameImpl::~FrameImpl() = default;
 
-void FrameImpl::SetDocument(const std::string& url, const std::string& name) {
+void FrameImpl::SetDocument(const std::string& url, const std::string& name, uint64_t order) {
   std::lock_guard<Mutex> hold(lock_);
-  url_ = url;
+  if (order >= urlOrder_) {
+    urlOrder_ = order;
+    url_ = url;
+  }
   name_ = name;
   contextId_ = 0;
 }
 
-void FrameImpl::SetUrl(const std::string& url) {
+void FrameImpl::SetUrl(const std::string& url, uint64_t order) {
   std::lock_guard<Mutex> hold(lock_);
+  if (order < urlOrder_) return;
+  urlOrder_ = order;
   url_ = url;
 }
 

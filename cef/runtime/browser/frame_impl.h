@@ -16,8 +16,11 @@ class FrameImpl : public CefFrame {
   FrameImpl(BrowserImpl* browser, const std::string& frameId, const std::string& parentFrameId, bool isMain);
   ~FrameImpl() override;
 
-  void SetDocument(const std::string& url, const std::string& name);
-  void SetUrl(const std::string& url);
+  // `order`: the page's event that told it (PageHost::EventsRead); an
+  // address told by an earlier event than the frame's last is old news
+  // (events reach TID_UI and the render side by different ways).
+  void SetDocument(const std::string& url, const std::string& name, uint64_t order);
+  void SetUrl(const std::string& url, uint64_t order);
   void SetContext(int executionContextId);
   void Invalidate();
 
@@ -46,6 +49,7 @@ class FrameImpl : public CefFrame {
   // frame when it closes: the frame keeps its browser alive, not the
   // other way round for ever.
   CefRefPtr<BrowserImpl> browser_;
+  uint64_t urlOrder_ = 0;
   std::string url_;
   std::string name_;
   int contextId_ = 0;

@@ -28,12 +28,12 @@ void TellRenderSide(std::function<void(CefLoadHandler&)> call) {
 
 }  // namespace
 
-void PageEvents::Handle(const std::string& method, Json params) {
+void PageEvents::Handle(const std::string& method, Json params, uint64_t order) {
   if (holding_) {
-    held_.emplace_back(method, std::move(params));
+    held_.push_back({method, std::move(params), order});
     return;
   }
-  Dispatch(method, params);
+  Dispatch(method, params, order);
 }
 
 const std::map<std::string, PageEvents::Handler>& PageEvents::Handlers() {
@@ -59,8 +59,9 @@ const std::map<std::string, PageEvents::Handler>& PageEvents::Handlers() {
   return kHandlers;
 }
 
-void PageEvents::Dispatch(const std::string& method, const Json& params) {
+void PageEvents::Dispatch(const std::string& method, const Json& params, uint64_t order) {
   if (browser_->IsClosed()) return;
+  order_ = order;
   if (auto it = Handlers().find(method); it != Handlers().end()) (this->*(it->second))(params);
 }
 
@@ -113,7 +114,7 @@ void PageEvents::OnHistory(bool isLoading, const Json& history) {
   while (!holding_ && !held_.empty()) {
     auto event = std::move(held_.front());
     held_.pop_front();
-    Dispatch(event.first, event.second);
+    Dispatch(event.method, event.params, event.order);
   }
 }
 
@@ -124,7 +125,7 @@ void PageEvents::OnFrameNavigated(const Json& params) {
   const std::string unreachable = Text(frameInfo, "unreachableUrl");
   const std::string url = unreachable.empty() ? Text(frameInfo, "url") : unreachable;
   CefRefPtr<FrameImpl> frame = browser_->Frames().Attach(frameId, Text(frameInfo, "parentId"));
-  frame->SetDocument(url, Text(frameInfo, "name"));
+  frame->SetDocument(url, Text(frameInfo, "name"), order_);
   committedLoader_[frameId] = Text(frameInfo, "loaderId");
   CefRefPtr<CefClient> client = browser_->Client();
   if (frame->IsMain()) {
@@ -139,7 +140,7 @@ void PageEvents::OnSameDocument(const Json& params) {
   CefRefPtr<FrameImpl> frame = browser_->Frames().Find(Text(params, "frameId"));
   if (!frame) return;
   const std::string url = Text(params, "url");
-  frame->SetUrl(url);
+  frame->SetUrl(url, order_);
   if (!frame->IsMain()) return;
   if (auto display = browser_->Client()->GetDisplayHandler()) display->OnAddressChange(browser_, frame.get(), url);
 }

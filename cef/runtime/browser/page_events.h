@@ -20,8 +20,9 @@ class PageEvents {
  public:
   explicit PageEvents(BrowserImpl* browser) : browser_(browser) {}
 
-  // The events PageEventRoutes sends it, in the engine's order.
-  void Handle(const std::string& method, Json params);
+  // The events PageEventRoutes sends it, in the engine's order; `order`
+  // is the event's place among the page's (PageHost::EventsRead).
+  void Handle(const std::string& method, Json params, uint64_t order);
   // The engine's answer about the history, which the events after a
   // loading change waited for.
   void OnHistory(bool isLoading, const Json& history);
@@ -29,7 +30,7 @@ class PageEvents {
  private:
   typedef void (PageEvents::*Handler)(const Json&);
   static const std::map<std::string, Handler>& Handlers();
-  void Dispatch(const std::string& method, const Json& params);
+  void Dispatch(const std::string& method, const Json& params, uint64_t order);
   void OnStartedLoading(const Json& params);
   void OnStoppedLoading(const Json& params);
   void OnFrameAttached(const Json& params);
@@ -56,7 +57,13 @@ class PageEvents {
   BrowserImpl* const browser_;
   // While the engine is asked about the history, later events wait here.
   bool holding_ = false;
-  std::deque<std::pair<std::string, Json>> held_;
+  struct HeldEvent {
+    std::string method;
+    Json params;
+    uint64_t order;
+  };
+  std::deque<HeldEvent> held_;
+  uint64_t order_ = 0;  // the order of the event being handled
   std::map<std::string, std::string> committedLoader_;  // frame id -> loader of its document
   std::map<std::string, int> statusOfLoader_;           // loader id -> HTTP status of its document
   std::set<std::string> loadEnded_;                      // loaders whose load end was told

@@ -41,7 +41,11 @@ class PageHost : public virtual CefBase {
   // tells it.
   virtual CefRefPtr<CefFrame> FindFrame(const std::string& frameId) = 0;
   virtual void AttachFrame(const std::string& frameId, const std::string& parentFrameId) = 0;
-  virtual void SetFrameUrl(const std::string& frameId, const std::string& url) = 0;
+  virtual void SetFrameUrl(const std::string& frameId, const std::string& url, uint64_t order) = 0;
+  // The reader thread: how many of the page's events (its frames'
+  // sessions' included) have been read, the one being handled among them:
+  // the order of what events tell about a frame.
+  virtual uint64_t EventsRead() const = 0;
   // The reader thread: an event of the session of one of the page's
   // frames that the engine runs in a process of its own, routed as the
   // browser routes its events.

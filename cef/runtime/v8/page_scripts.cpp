@@ -60,7 +60,7 @@ void PageScripts::OnEvent(const std::string& sessionId, const std::string& metho
     browser_->AttachFrame(params.value("frameId", std::string()), params.value("parentFrameId", std::string()));
     return;
   }
-  if (std::shared_ptr<ScriptSession> session = Find(sessionId)) session->OnEvent(method, params);
+  if (std::shared_ptr<ScriptSession> session = Find(sessionId)) session->OnEvent(method, params, browser_->EventsRead());
 }
 
 void PageScripts::AttachFrame(const Json& params) {

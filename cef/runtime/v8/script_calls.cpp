@@ -35,16 +35,15 @@ const char kEvaluationGroup[] = "cef_runtime_eval";
 
 }  // namespace
 
-void ScriptSession::OnBinding(const Json& params) {
+void ScriptSession::OnBinding(const Json& params, uint64_t order) {
   if (params.value("name", std::string()) != side_.Names().binding) return;
   Json payload = Json::parse(params.value("payload", std::string()), nullptr, false);
   if (!payload.is_object()) return;
   const int contextId = params.value("executionContextId", 0);
   const std::string kind = payload.value("k", std::string());
   if (kind == "hello") {
-    const int version = payload.value("v", 0);
-    const std::string url = payload.value("u", std::string());
-    Post([contextId, version, url](ScriptSession& self) { self.OnHello(contextId, version, url); });
+    const Hello said{payload.value("v", 0), payload.value("u", std::string()), order};
+    Post([contextId, said](ScriptSession& self) { self.OnHello(contextId, said); });
   } else if (kind == "call" || kind == "result") {
     // Handled at once; the runtime pauses right after, and that pause is
     // this report's.

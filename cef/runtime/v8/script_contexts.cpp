@@ -25,24 +25,25 @@ void ScriptSession::OnContextCreated(const ContextInfo& info) {
   if (hello == hellos_.end()) return;
   const Hello said = hello->second;
   hellos_.erase(hello);
-  OnHello(info.id, said.version, said.url);
+  OnHello(info.id, said);
 }
 
-void ScriptSession::OnHello(int contextId, int version, const std::string& url) {
+void ScriptSession::OnHello(int contextId, const Hello& said) {
   if (ended_ || contexts_.count(contextId)) return;
   auto info = infos_.find(contextId);
   if (info == infos_.end()) {
-    hellos_[contextId] = Hello{version, url};
+    hellos_[contextId] = said;
     return;
   }
-  CefRefPtr<CefV8ContextImpl> context = CreateContext(info->second, version);
+  CefRefPtr<CefV8ContextImpl> context = CreateContext(info->second, said.version);
   // The engine tells the frame's new address a little later; the
   // document's context is made now. An error page stands for the address
-  // that failed, which the frame keeps.
-  if (context && !url.empty() && !url.starts_with("chrome-error:")) {
-    if (browser_) browser_->SetFrameUrl(info->second.frameId, url);
+  // that failed, which the frame keeps. A hello read before the frame's
+  // next commit may be handled after it: the frame keeps the newer address.
+  if (context && !said.url.empty() && !said.url.starts_with("chrome-error:")) {
+    if (browser_) browser_->SetFrameUrl(info->second.frameId, said.url, said.order);
   }
-  RunContextCreated(context, version);
+  RunContextCreated(context, said.version);
 }
 
 CefRefPtr<CefV8ContextImpl> ScriptSession::ContextFor(int contextId) {

@@ -49,9 +49,9 @@ void ScriptSession::Post(std::function<void(ScriptSession&)> handler) {
   side_.Inbox().Push([self, handler] { handler(*self); });
 }
 
-void ScriptSession::OnEvent(const std::string& method, const Json& params) {
+void ScriptSession::OnEvent(const std::string& method, const Json& params, uint64_t order) {
   if (ended_) return;
-  if (method == "Runtime.bindingCalled") return OnBinding(params);
+  if (method == "Runtime.bindingCalled") return OnBinding(params, order);
   if (method == "Debugger.paused") return OnPaused(params);
   if (method == "Fetch.requestPaused") return OnRequestPaused(params);
   if (method == "Page.frameRequestedNavigation") return OnNavigationRequested(params);

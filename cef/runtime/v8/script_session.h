@@ -45,8 +45,9 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   // and the runtime of the newest recipe. The session's Runtime domain is
   // enabled by the caller.
   void SetUp();
-  // The reader thread: one event of the session.
-  void OnEvent(const std::string& method, const Json& params);
+  // The reader thread: one event of the session, the page's `order`th
+  // (PageHost::EventsRead).
+  void OnEvent(const std::string& method, const Json& params, uint64_t order);
   // The reader thread: the documents of the session went with their
   // renderer, telling nothing; their contexts are released as for a
   // navigation, and the session stays for the next renderer's.
@@ -73,6 +74,7 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   struct Hello {
     int version = 0;
     std::string url;
+    uint64_t order = 0;  // the event that told it (PageHost::EventsRead)
   };
   // A call or an operation's result that the runtime reported, waiting
   // for the pause that follows it.
@@ -89,7 +91,7 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
 
   // The contexts' life (script_contexts.cpp), TID_RENDERER.
   void OnContextCreated(const ContextInfo& info);
-  void OnHello(int contextId, int version, const std::string& url);
+  void OnHello(int contextId, const Hello& said);
   void OnContextDestroyed(int contextId);
   void OnContextsCleared();
   void OnException(const Json& details);
@@ -99,7 +101,7 @@ class ScriptSession : public std::enable_shared_from_this<ScriptSession> {
   void Release(CefRefPtr<CefV8ContextImpl> context);
 
   // Calls and pauses (script_calls.cpp): the reader thread.
-  void OnBinding(const Json& params);
+  void OnBinding(const Json& params, uint64_t order);
   void OnPaused(const Json& params);
   // TID_RENDERER.
   void OnCall(const Report& report);

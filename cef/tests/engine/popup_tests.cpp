@@ -131,9 +131,12 @@ TEST_F(PopupTest, AnAllowedPopupIsABrowserOfItsOwnAndAWindowOfItsOwnKeepsItsOpen
     if (c.windowed) {
       EXPECT_TRUE(IsWindow(popup->GetHost()->GetWindowHandle()));
     }
-    // Its own frames: its main frame on the URL and the child's iframe.
-    EXPECT_TRUE(PumpUntil([&] { return popup->GetFrameCount() == 2; })) << popup->GetFrameCount();
-    EXPECT_EQ(TestServer::Get().Url("/popup-child.html"), popup->GetMainFrame()->GetURL().ToString());
+    // Its own frames: its main frame on the URL and the child's iframe
+    // (known as soon as the engine tells, before TID_UI hears of the main
+    // frame's commit).
+    const std::string childUrl = TestServer::Get().Url("/popup-child.html");
+    EXPECT_TRUE(PumpUntil([&] { return popup->GetFrameCount() == 2 && popup->GetMainFrame()->GetURL() == childUrl; }))
+        << popup->GetFrameCount() << " frames, the main one on " << popup->GetMainFrame()->GetURL().ToString();
     EXPECT_NE(browser_->GetMainFrame()->GetIdentifier(), popup->GetMainFrame()->GetIdentifier());
     if (c.keepsOpener || !tabs) {
       // The child reached its opener through window.opener, and the window
