@@ -1,5 +1,6 @@
 #include "runtime/browser/browser_impl.h"
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/api/process_message_copy.h"
 #include "runtime/browser/browser_factory.h"
 #include "runtime/browser/external_schemes.h"
@@ -8,6 +9,7 @@
 #include "runtime/context/runtime_context.h"
 #include "runtime/engine/renderer_ends.h"
 #include "runtime/threads/mutex.h"
+#include "runtime/threads/reader_thread.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -55,6 +57,7 @@ BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, const CefWindowInfo& windo
       scripts_(this) {}
 
 bool BrowserImpl::CreateWindows() {
+  CEF_REQUIRE_UI_THREAD();
   window_ = std::make_unique<WindowedHost>(this);
   if (window_->Create(windowInfo_)) return true;
   window_.reset();
@@ -99,11 +102,13 @@ void BrowserImpl::Send(const std::string& method, Json params, ReplyHandler onRe
 }
 
 std::string BrowserImpl::LastUrl() {
+  CEF_REQUIRE_UI_THREAD();
   const std::string shown = frames_.Main()->GetURL().ToString();
   return shown.empty() ? madeFor_ : shown;
 }
 
 void BrowserImpl::Start(const CefString& url) {
+  CEF_REQUIRE_UI_THREAD();
   RuntimeContext* context = RuntimeContext::Get();
   CefRefPtr<BrowserImpl> self = this;
   // First: the render side hears of the page's contexts from the start.
@@ -157,6 +162,7 @@ void BrowserImpl::ApplySettings() {
 }
 
 void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
+  REQUIRE_READER_THREAD();
   if (closed_) return;
   if (relay_ && relay_->OnEvent(method, params)) return;
   if (features_.OnEvent(method, params)) return;
@@ -211,6 +217,7 @@ void BrowserImpl::FinishStartup() {
 }
 
 void BrowserImpl::OnScriptsReady() {
+  CEF_REQUIRE_UI_THREAD();
   if (scriptsReady_) return;
   scriptsReady_ = true;
   RunWaitingNavigation();
@@ -318,22 +325,26 @@ void BrowserImpl::CloseBrowser(bool force_close) {
 }
 
 void BrowserImpl::CloseNow() {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_) return;
   if (!pageLost_) Engine().Connection().Call("Target.closeTarget", {{"targetId", TargetId()}}, {}, kCloseTimeoutMs);
   Finish();
 }
 
 void BrowserImpl::OnWindowDestroyed() {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_) return;
   if (!pageLost_) Engine().Connection().Send("Target.closeTarget", {{"targetId", TargetId()}});
   Finish();
 }
 
 void BrowserImpl::OnTargetGone() {
+  CEF_REQUIRE_UI_THREAD();
   if (!closed_ && !pageLost_) Finish();
 }
 
 void BrowserImpl::OnRendererEnded(const Json& params) {
+  REQUIRE_READER_THREAD();
   if (closed_) return;
   // Here, before any event of the next renderer: its contexts take the
   // numbers of the old ones.
@@ -347,6 +358,7 @@ void BrowserImpl::OnRendererEnded(const Json& params) {
 // The frames go as for a navigation; the main frame keeps its URL, which
 // a later LoadURL or Reload brings back.
 void BrowserImpl::OnRendererGone(cef_termination_status_t status, const std::string& how) {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_ || pageLost_) return;
   CEF_LOG(kError) << "the renderer of browser " << identifier_ << " has ended: " << how;
   features_.Popup().Dismiss();
@@ -355,11 +367,13 @@ void BrowserImpl::OnRendererGone(cef_termination_status_t status, const std::str
 }
 
 void BrowserImpl::WaitForEngine(const CefString& url) {
+  CEF_REQUIRE_UI_THREAD();
   pageLost_ = true;
   if (!url.empty()) waitingNavigation_ = std::make_pair(std::string(), url);
 }
 
 void BrowserImpl::OnEngineLost() {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_ || pageLost_) return;
   pageLost_ = true;
   // Navigations wait for the next page, as for the first one.
@@ -373,6 +387,7 @@ void BrowserImpl::OnEngineLost() {
 }
 
 void BrowserImpl::Reattach(int attempt) {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_ || !pageLost_) return;
   const auto page = CreatePage(Engine());
   if (!page) {

@@ -1,5 +1,6 @@
 #include "runtime/context/engine_supervisor.h"
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
@@ -8,6 +9,7 @@
 #include "runtime/engine/engine_version.h"
 #include "runtime/engine/renderer_ends.h"
 #include "runtime/engine/unkept_targets.h"
+#include "runtime/threads/reader_thread.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -43,10 +45,12 @@ EngineSupervisor::~EngineSupervisor() {
 }
 
 bool EngineSupervisor::Prepare(const std::wstring& executable, const std::wstring& profileDir) {
+  CEF_REQUIRE_UI_THREAD();
   return starter_.Prepare(executable, profileDir);
 }
 
 std::vector<CefRefPtr<BrowserImpl>> EngineSupervisor::Browsers() {
+  CEF_REQUIRE_UI_THREAD();
   std::vector<CefRefPtr<BrowserImpl>> own;
   for (auto& browser : context_.Browsers().All()) {
     if (&browser->Engine() == this) own.push_back(browser);
@@ -55,6 +59,7 @@ std::vector<CefRefPtr<BrowserImpl>> EngineSupervisor::Browsers() {
 }
 
 void EngineSupervisor::Start() {
+  CEF_REQUIRE_UI_THREAD();
   startedAt_ = GetTickCount64();
   StartOffUi();
 }
@@ -107,6 +112,7 @@ bool EngineSupervisor::Configure() {
 }
 
 void EngineSupervisor::Stop() {
+  CEF_REQUIRE_UI_THREAD();
   shuttingDown_ = true;
   // An engine still being started ends with its pipe, and the attempts
   // stop; one that is up is ended by End.
@@ -115,6 +121,7 @@ void EngineSupervisor::Stop() {
 }
 
 void EngineSupervisor::End() {
+  CEF_REQUIRE_UI_THREAD();
   if (!up_) return;
   // The engine writes its own stores as it ends.
   connection_.ExpectEnd();
@@ -127,6 +134,7 @@ void EngineSupervisor::End() {
 }
 
 void EngineSupervisor::OnEnded(bool expected) {
+  REQUIRE_READER_THREAD();
   if (expected || shuttingDown_ || !up_.exchange(false)) return;
   lost_ = true;
   context_.Cookies().Leave(connection_);
@@ -134,6 +142,7 @@ void EngineSupervisor::OnEnded(bool expected) {
 }
 
 void EngineSupervisor::Restart() {
+  CEF_REQUIRE_UI_THREAD();
   // An engine that ends while it is being set up is replaced once its
   // start is over (OnStarted).
   if (shuttingDown_ || restarting_ || givenUp_) return;
@@ -148,6 +157,7 @@ void EngineSupervisor::Restart() {
 }
 
 void EngineSupervisor::OnStarted(bool started) {
+  CEF_REQUIRE_UI_THREAD();
   restarter_.join();
   restarting_ = false;
   if (shuttingDown_) return;
@@ -170,6 +180,7 @@ void EngineSupervisor::OnStarted(bool started) {
 }
 
 void EngineSupervisor::GiveUp(const char* why) {
+  CEF_REQUIRE_UI_THREAD();
   givenUp_ = true;
   lost_ = true;
   CEF_LOG(kError) << "engine " << number_ << " is given up: " << why;
@@ -177,6 +188,7 @@ void EngineSupervisor::GiveUp(const char* why) {
 }
 
 void EngineSupervisor::OnEvent(const std::string& method, Json& params) {
+  REQUIRE_READER_THREAD();
   if (method == "Target.targetCrashed") {
     CefRefPtr<BrowserImpl> browser = context_.Browsers().FindByTarget(params.value("targetId", std::string()));
     if (browser) browser->OnRendererEnded(params);

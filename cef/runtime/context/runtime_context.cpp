@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_account.h"
@@ -76,6 +77,7 @@ std::wstring RuntimeContext::ProfileDirOf(int number) const {
 }
 
 EngineSupervisor* RuntimeContext::AddEngine() {
+  CEF_REQUIRE_UI_THREAD();
   int number;
   {
     std::lock_guard<Mutex> hold(enginesLock_);
@@ -106,6 +108,7 @@ std::vector<EngineSupervisor*> RuntimeContext::Engines() {
 }
 
 EngineSupervisor* RuntimeContext::EngineFor(const std::string& url) {
+  CEF_REQUIRE_UI_THREAD();
   const std::vector<EngineSupervisor*> engines = Engines();
   const std::string site = SiteOf(url);
   std::vector<EngineLoad> loads;
@@ -134,6 +137,7 @@ void RuntimeContext::OnEngineUserAgent(const std::string& engineAgent) {
 }
 
 void RuntimeContext::OnEngineGivenUp(EngineSupervisor& engine, const char* why) {
+  CEF_REQUIRE_UI_THREAD();
   const auto browsers = engine.Browsers();
   EngineSupervisor* heir = nullptr;
   for (EngineSupervisor* other : Engines()) {

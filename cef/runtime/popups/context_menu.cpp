@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "include/internal/cef_string.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/page_clipboard.h"
 #include "runtime/common/log.h"
@@ -96,6 +97,7 @@ void ContextMenu::DefaultModel(const ContextMenuData& data, bool canGoBack, bool
 
 void ContextMenu::OnReport(int contextId, const std::string& frameId, const CefPoint& frameOffset,
                            const Json& report) {
+  CEF_REQUIRE_UI_THREAD();
   CefRefPtr<CefContextMenuHandler> handler = browser_->Client()->GetContextMenuHandler();
   popup_.Dismiss();
   contextId_ = contextId;
@@ -139,6 +141,7 @@ void ContextMenu::Show() {
 }
 
 void ContextMenu::OnPopupChosen(int value, uint32_t eventFlags) {
+  CEF_REQUIRE_UI_THREAD();
   CefRefPtr<CefContextMenuHandler> handler = browser_->Client()->GetContextMenuHandler();
   const bool handled = handler && handler->OnContextMenuCommand(browser_, frame_, params_.get(), value,
                                                                 static_cast<cef_event_flags_t>(eventFlags));

@@ -2,10 +2,12 @@
 
 #include <set>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/mutex.h"
+#include "runtime/threads/reader_thread.h"
 #include "runtime/threads/thread_registry.h"
 #include "runtime/v8/render_side.h"
 #include "runtime/v8/script_session.h"
@@ -28,6 +30,7 @@ const Json kFrameAttach = {{"autoAttach", true},
 }  // namespace
 
 bool PageScripts::SetUp(const std::string& sessionId, std::function<void()> onReady) {
+  CEF_REQUIRE_UI_THREAD();
   RuntimeContext* runtime = RuntimeContext::Get();
   if (!runtime || !runtime->Render().Handler()) return false;
   CefRefPtr<BrowserImpl> browser = browser_;
@@ -60,6 +63,7 @@ std::shared_ptr<ScriptSession> PageScripts::Find(const std::string& sessionId) {
 }
 
 void PageScripts::OnEvent(const std::string& sessionId, const std::string& method, const Json& params) {
+  REQUIRE_READER_THREAD();
   if (method == "Target.attachedToTarget") {
     if (IsFrameTarget(params)) return AttachFrame(params);
     if (RuntimeContext::Get()) LetRun(browser_->Engine().Connection(), params);
@@ -115,6 +119,7 @@ void PageScripts::DetachFrame(const std::string& sessionId) {
 }
 
 void PageScripts::RendererGone() {
+  REQUIRE_READER_THREAD();
   std::lock_guard<Mutex> hold(lock_);
   for (auto& [id, session] : sessions_) session->ReleaseContexts();
 }

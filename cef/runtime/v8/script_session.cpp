@@ -1,9 +1,11 @@
 #include "runtime/v8/script_session.h"
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/threads/mutex.h"
+#include "runtime/threads/reader_thread.h"
 #include "runtime/v8/context_stack.h"
 #include "runtime/v8/navigation_request.h"
 #include "runtime/v8/recipe_replay.h"
@@ -85,6 +87,7 @@ void ScriptSession::Post(std::function<void(ScriptSession&)> handler) {
 // ---- The reader thread ----
 
 void ScriptSession::OnEvent(const std::string& method, const Json& params) {
+  REQUIRE_READER_THREAD();
   if (ended_) return;
   if (method == "Runtime.bindingCalled") return OnBinding(params);
   if (method == "Debugger.paused") return OnPaused(params);
@@ -191,6 +194,7 @@ void ScriptSession::Resume(PagePause& pause, bool byAnswer) {
 }
 
 void ScriptSession::ReleaseContexts() {
+  REQUIRE_READER_THREAD();
   if (ended_) return;
   // No pause follows a call that the dead renderer reported.
   report_.reset();
@@ -233,6 +237,7 @@ void ScriptSession::OnEnded() {
 }
 
 void ScriptSession::Install(int version, const std::string& script) {
+  CEF_REQUIRE_RENDERER_THREAD();
   if (ended_ || version <= installedVersion_) return;
   std::weak_ptr<ScriptSession> weak = weak_from_this();
   ScriptInbox* inbox = &side_.Inbox();
@@ -433,6 +438,7 @@ void ScriptSession::OnPauseArrived(int contextId, int sequence, std::vector<Scri
 }
 
 void ScriptSession::AwaitStack(PageCall& call) {
+  CEF_REQUIRE_RENDERER_THREAD();
   side_.Inbox().RunUntil([&call, this] { return call.stackKnown || call.abandoned || ended_; }, kPageWaitMs);
 }
 
@@ -494,6 +500,7 @@ void ScriptSession::Answer(const Json& target, Json answer, const std::shared_pt
 }
 
 std::optional<Json> ScriptSession::Perform(CefV8ContextImpl& context, Json op) {
+  CEF_REQUIRE_RENDERER_THREAD();
   if (ended_) return std::nullopt;
   Json pending = context.Handles().TakePending();
   PageCall* call = calls_.empty() ? nullptr : calls_.back();
@@ -573,6 +580,7 @@ std::optional<DevToolsReply> ScriptSession::CallAndWait(const std::string& metho
 
 bool ScriptSession::Evaluate(CefV8ContextImpl& context, const CefString& code, CefRefPtr<CefV8Value>& retval,
                              CefRefPtr<CefV8Exception>& exception) {
+  CEF_REQUIRE_RENDERER_THREAD();
   context.FlushOperations();
   const std::optional<DevToolsReply> reply = CallAndWait(
       "Runtime.evaluate",
