@@ -4,10 +4,11 @@
 // layer's own checks, in the application too): an error line in the log,
 // then
 //   - the handler a test has set, which fails the running test;
-//   - else, when the environment variable CEF_WRONG_THREAD_EXIT is set
-//     (a test sets it for the processes it starts), a line on standard
-//     output and the end of the process with kWrongThreadExitCode, which
-//     the test that started it sees;
+//   - else, when the environment variable CEF_WRONG_THREAD_EXIT names a
+//     file (a test sets it for the processes it starts), a line on
+//     standard output and appended to that file, and the end of the
+//     process with kWrongThreadExitCode, which the test that started it
+//     sees;
 //   - else, in builds without NDEBUG, abort().
 // Nothing else: a release build goes on.
 

@@ -199,6 +199,7 @@ void EngineSupervisor::OnEvent(const std::string& method, Json& params) {
 
 void EngineSupervisor::OnPopupAttached(const std::string& openerId, const std::string& targetId,
                                        const std::string& sessionId) {
+  REQUIRE_READER_THREAD();
   // A frame in a process of its own opens windows as its page does.
   CefRefPtr<BrowserImpl> opener = context_.Browsers().FindByTargetOrFrame(openerId);
   if (!opener || &opener->Engine() != this) {
@@ -212,6 +213,7 @@ void EngineSupervisor::OnPopupAttached(const std::string& openerId, const std::s
 }
 
 void EngineSupervisor::OnDetached(const std::string& sessionId) {
+  REQUIRE_READER_THREAD();
   CefRefPtr<BrowserImpl> browser = context_.Browsers().FindBySession(sessionId);
   if (browser && &browser->Engine() == this) PostToThread(TID_UI, [browser] { browser->OnTargetGone(); });
 }

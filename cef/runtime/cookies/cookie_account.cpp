@@ -183,7 +183,6 @@ void CookieAccount::SetEverywhere(const Json& cookies, bool* ok) {
 
 // The thread ends before the account does.
 void CookieAccount::GatherEvery(int64_t intervalMs) {
-  REQUIRE_COOKIE_THREAD();
   thread_.Post(
       [this, intervalMs] {
         Gather();

@@ -1,7 +1,5 @@
 #include "runtime/engine/unkept_targets.h"
 
-#include "runtime/threads/reader_thread.h"
-
 namespace cef_runtime {
 
 namespace {
@@ -18,13 +16,11 @@ bool IsFrameTarget(const Json& attached) { return TypeOf(attached) == "iframe"; 
 bool IsPageTarget(const Json& attached) { return TypeOf(attached) == "page"; }
 
 void LetRun(DevToolsConnection& engine, const Json& attached) {
-  REQUIRE_READER_THREAD();
   if (!attached.value("waitingForDebugger", false)) return;
   engine.Send("Runtime.runIfWaitingForDebugger", {}, attached.value("sessionId", std::string()));
 }
 
 void Dismiss(DevToolsConnection& engine, const std::string& targetId, const std::string& sessionId) {
-  REQUIRE_READER_THREAD();
   // A page closed while it waits keeps its renderer, which may be its
   // opener's, held for good: it is let go first. So that what it was
   // opened on is never asked of the network, a load the engine holds

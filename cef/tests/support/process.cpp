@@ -108,7 +108,7 @@ ChildResult RunProcess(const std::wstring& exe, const std::vector<std::wstring>&
   WaitForSingleObject(process.hProcess, INFINITE);
   GetExitCodeProcess(process.hProcess, &result.exitCode);
   reader.join();
-  ExpectNoWrongThread(result.exitCode, exe, result.output);
+  ExpectNoWrongThread(result.exitCode, exe);
   CloseHandle(readEnd);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

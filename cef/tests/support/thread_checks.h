@@ -4,8 +4,9 @@
 // tests, the application's too. A check that trips in the test's own
 // process fails the running test at the check's place. In a process the
 // test starts (a child mode, the application's host, and what those start
-// in turn) it ends that process with its own exit code, and the test that
-// sees the code fails.
+// in turn) it writes the check to a file of the test executable's and
+// ends that process with its own exit code; the test that sees the code
+// fails, naming the check.
 
 #include <windows.h>
 
@@ -18,7 +19,7 @@ namespace testing_support {
 void InstallThreadChecks(bool inTests);
 
 // A failure of the running test when `exitCode` is the code of a process
-// that a thread check ended; `output` is what it wrote, if known.
-void ExpectNoWrongThread(DWORD exitCode, const std::wstring& program, const std::string& output = {});
+// that a thread check ended, naming the check.
+void ExpectNoWrongThread(DWORD exitCode, const std::wstring& program);
 
 }  // namespace testing_support
