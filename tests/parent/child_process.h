@@ -21,6 +21,7 @@ class ChildProcess {
   bool Start(const std::wstring& exe, const std::vector<std::wstring>& args);
   bool Running() const;
   // The exit code once the program has ended, waiting at most `timeoutMs`.
+  // A program ended by a wrong-thread check fails the running test.
   std::optional<DWORD> WaitForExit(DWORD timeoutMs);
   // Ends the program at once and waits until it has gone.
   void Terminate(UINT exitCode = 1);
@@ -29,7 +30,11 @@ class ChildProcess {
   HANDLE Handle() const { return m_process; }
 
  private:
+  void CheckExit();
+
   HANDLE m_process = nullptr;
+  std::wstring m_exe;
+  bool m_exitChecked = false;
   DWORD m_id = 0;
 };
 

@@ -3,7 +3,9 @@
 #include "include/cef_task.h"
 
 // Reports a framework callback entered on the wrong thread: a log line,
-// and in builds without NDEBUG the end of the process.
+// then what the running test asked for (a failure of the test, or the end
+// of the process with a code of its own), or in builds without NDEBUG the
+// end of the process.
 void cef_report_wrong_thread(const char* file, int line, const char* expected);
 
 #define CEF_REQUIRE_THREAD_(id) \

@@ -5,10 +5,12 @@
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/page_agent.h"
 #include "runtime/threads/mutex.h"
+#include "runtime/threads/reader_thread.h"
 
 namespace cef_runtime {
 
 void AgentFrames::OnEvent(const std::string& method, const Json& params) {
+  REQUIRE_READER_THREAD();
   if (method == "Runtime.executionContextCreated") {
     const Json& context = params.value("context", Json::object());
     const Json& aux = context.value("auxData", Json::object());

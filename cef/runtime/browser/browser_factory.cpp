@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
@@ -17,6 +18,7 @@ constexpr DWORD kCreateTimeoutMs = 10000;
 }  // namespace
 
 std::optional<EnginePage> CreatePage(EngineSupervisor& engine) {
+  CEF_REQUIRE_UI_THREAD();
   const DevToolsReply created =
       engine.Connection().Call("Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}}, {}, kCreateTimeoutMs);
   if (!created.ok) {
@@ -93,12 +95,14 @@ CefRefPtr<BrowserImpl> Make(const CefWindowInfo& windowInfo, CefRefPtr<CefClient
 
 CefRefPtr<CefBrowser> CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                                     const CefBrowserSettings& settings, bool isPopup, EngineSupervisor* engine) {
+  CEF_REQUIRE_UI_THREAD();
   return Make(windowInfo, client, url, settings, isPopup, {}, engine).get();
 }
 
 CefRefPtr<BrowserImpl> AdoptPopup(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                   const CefBrowserSettings& settings, const EnginePage& page,
                                   EngineSupervisor& engine) {
+  CEF_REQUIRE_UI_THREAD();
   // A page of an engine that has ended is no page to take.
   if (!RuntimeContext::Get() || engine.Restarting()) return nullptr;
   return Make(windowInfo, client, CefString(), settings, true, {}, &engine, &page);
@@ -107,6 +111,7 @@ CefRefPtr<BrowserImpl> AdoptPopup(const CefWindowInfo& windowInfo, CefRefPtr<Cef
 CefRefPtr<BrowserImpl> CreateDevToolsBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                              const CefBrowserSettings& settings, CefRefPtr<BrowserImpl> inspected,
                                              const CefPoint& inspectAt) {
+  CEF_REQUIRE_UI_THREAD();
   return Make(
       windowInfo, client, DevToolsRelay::kFrontEndUrl, settings, false,
       [&](BrowserImpl& frontEnd) {

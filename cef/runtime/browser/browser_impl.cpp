@@ -1,5 +1,7 @@
 #include "runtime/browser/browser_impl.h"
 
+#include "runtime/threads/reader_thread.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/values/process_message_copy.h"
 #include "runtime/browser/browser_factory.h"
 #include "runtime/browser/external_schemes.h"
@@ -64,6 +66,7 @@ void BrowserImpl::SetDevToolsRelay(std::unique_ptr<DevToolsRelay> relay, CefRefP
 }
 
 bool BrowserImpl::CreateWindows() {
+  CEF_REQUIRE_UI_THREAD();
   window_ = std::make_unique<WindowedHost>(this);
   if (window_->Create(windowInfo_)) return true;
   window_.reset();
@@ -118,11 +121,13 @@ void BrowserImpl::Send(const std::string& method, Json params, ReplyHandler onRe
 }
 
 std::string BrowserImpl::LastUrl() {
+  CEF_REQUIRE_UI_THREAD();
   const std::string shown = frames_.Main()->GetURL().ToString();
   return shown.empty() ? madeFor_ : shown;
 }
 
 void BrowserImpl::Start(const CefString& url) {
+  CEF_REQUIRE_UI_THREAD();
   RuntimeContext* context = RuntimeContext::Get();
   CefRefPtr<BrowserImpl> self = this;
   // First: the render side hears of the page's contexts from the start.
@@ -204,6 +209,7 @@ void BrowserImpl::ApplySettings() {
 }
 
 void BrowserImpl::OnEngineEvent(const std::string& method, Json& params) {
+  REQUIRE_READER_THREAD();
   if (closed_) return;
   ++eventsRead_;
   const std::vector<const PageEventRoute*>& routes = PageEventRoutesOf(method, false);
@@ -284,6 +290,7 @@ void BrowserImpl::FinishStartup() {
 }
 
 void BrowserImpl::OnScriptsReady() {
+  CEF_REQUIRE_UI_THREAD();
   if (scriptsReady_) return;
   scriptsReady_ = true;
   RunWaitingNavigation();
@@ -391,22 +398,26 @@ void BrowserImpl::CloseBrowser(bool force_close) {
 }
 
 void BrowserImpl::CloseNow() {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_) return;
   if (!pageLost_) Engine().Connection().Call("Target.closeTarget", {{"targetId", TargetId()}}, {}, kCloseTimeoutMs);
   Finish();
 }
 
 void BrowserImpl::OnWindowDestroyed() {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_) return;
   if (!pageLost_) Engine().Connection().Send("Target.closeTarget", {{"targetId", TargetId()}});
   Finish();
 }
 
 void BrowserImpl::OnTargetGone() {
+  CEF_REQUIRE_UI_THREAD();
   if (!closed_ && !pageLost_) Finish();
 }
 
 void BrowserImpl::OnRendererEnded(const Json& params) {
+  REQUIRE_READER_THREAD();
   if (closed_) return;
   // Here, before any event of the next renderer: its contexts take the
   // numbers of the old ones.
@@ -420,6 +431,7 @@ void BrowserImpl::OnRendererEnded(const Json& params) {
 // The frames go as for a navigation; the main frame keeps its URL, which
 // a later LoadURL or Reload brings back.
 void BrowserImpl::OnRendererGone(cef_termination_status_t status, const std::string& how) {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_ || pageLost_) return;
   CEF_LOG(kError) << "the renderer of browser " << identifier_ << " has ended: " << how;
   features_.Popup().Dismiss();
@@ -428,11 +440,13 @@ void BrowserImpl::OnRendererGone(cef_termination_status_t status, const std::str
 }
 
 void BrowserImpl::WaitForEngine(const CefString& url) {
+  CEF_REQUIRE_UI_THREAD();
   pageLost_ = true;
   if (!url.empty()) waitingNavigation_ = std::make_pair(std::string(), url);
 }
 
 void BrowserImpl::OnEngineLost() {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_ || pageLost_) return;
   pageLost_ = true;
   // Navigations wait for the next page, as for the first one.
@@ -446,6 +460,7 @@ void BrowserImpl::OnEngineLost() {
 }
 
 void BrowserImpl::Reattach(int attempt) {
+  CEF_REQUIRE_UI_THREAD();
   if (closed_ || !pageLost_) return;
   const auto page = CreatePage(Engine());
   if (!page) {

@@ -10,7 +10,9 @@
 namespace cef_runtime {
 
 // The frames of one page by their engine frame id. The main frame's id is
-// the page's target id. Changed on TID_UI, read from any thread.
+// the page's target id. Frames are attached on the reader thread too (so
+// that a frame's script context finds it before TID_UI hears of it);
+// any thread reads. Guarded by its own lock.
 class FrameTree {
  public:
   FrameTree(BrowserImpl* browser, const std::string& mainFrameId);

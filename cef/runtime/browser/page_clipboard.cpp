@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "include/internal/cef_string.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/agent_frames.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/page_clipboard_js.h"
@@ -39,12 +40,14 @@ bool PageClipboard::IsPasteKey(const CefKeyEvent& event) {
 }
 
 void PageClipboard::OnCopied(const std::string& text) {
+  CEF_REQUIRE_UI_THREAD();
   if (!WriteClipboardText(SystemLineBreaks(CefString(text).ToWString()))) {
     CEF_LOG(kWarning) << "the page's copy did not reach the system clipboard (another program holds it)";
   }
 }
 
 void PageClipboard::BeforePaste(std::function<void()> done) {
+  CEF_REQUIRE_UI_THREAD();
   const std::function<void()> finish = Once(std::move(done));
   const int contextId = frames_.ContextOf(browser_->TargetId());
   if (!contextId) return finish();

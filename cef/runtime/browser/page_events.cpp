@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/dom_node_snapshot.h"
 #include "runtime/browser/external_schemes.h"
@@ -29,6 +30,7 @@ void TellRenderSide(std::function<void(CefLoadHandler&)> call) {
 }  // namespace
 
 void PageEvents::Handle(const std::string& method, Json params, uint64_t order) {
+  CEF_REQUIRE_UI_THREAD();
   if (holding_) {
     held_.push_back({method, std::move(params), order});
     return;
@@ -98,6 +100,7 @@ void PageEvents::OnLoadingChanged(const Json& params, bool isLoading) {
 }
 
 void PageEvents::OnHistory(bool isLoading, const Json& history) {
+  CEF_REQUIRE_UI_THREAD();
   const int index = history.value("currentIndex", 0);
   const Json entries = history.value("entries", Json::array());
   const bool back = index > BrowserImpl::FirstHistoryEntry(entries);

@@ -3,9 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/once_per_world_js.h"
 #include "runtime/browser/page_agent.h"
+#include "runtime/threads/reader_thread.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -29,6 +31,7 @@ std::string OncePerWorld(const std::string& name, const char* script) {
 }  // namespace
 
 void PageFeatures::Install() {
+  CEF_REQUIRE_UI_THREAD();
   const std::pair<const char*, const char*> scripts[] = {{"select", SelectPopup::Script()},
                                                           {"menu", ContextMenu::Script()},
                                                           {"ime", PageIme::Script()},
@@ -41,6 +44,7 @@ void PageFeatures::Install() {
 }
 
 bool PageFeatures::OnEvent(const std::string& method, const Json& params) {
+  REQUIRE_READER_THREAD();
   frames_.OnEvent(method, params);
   CefRefPtr<BrowserImpl> browser = browser_;
   if (method == "Runtime.executionContextDestroyed") {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/page_ime_js.h"
 
@@ -18,6 +19,7 @@ Json RangeParams(const char* from, const char* to, const CefRange& range) {
 const char* PageIme::Script() { return scripts::kPageIme; }
 
 void PageIme::SetComposition(const CefString& text, const CefRange& replacement, const CefRange& selection) {
+  CEF_REQUIRE_UI_THREAD();
   composition_ = text.ToString();
   const std::u16string units = text.ToString16();
   const CefRange caret = Valid(selection) ? selection : CefRange(static_cast<uint32_t>(units.size()),
@@ -29,6 +31,7 @@ void PageIme::SetComposition(const CefString& text, const CefRange& replacement,
 }
 
 void PageIme::CommitText(const CefString& text, const CefRange& replacement) {
+  CEF_REQUIRE_UI_THREAD();
   // A replacement is made as a composition over that range, which the
   // inserted text then ends.
   if (Valid(replacement)) SetComposition(text, replacement, CefRange::InvalidRange());
@@ -37,17 +40,20 @@ void PageIme::CommitText(const CefString& text, const CefRange& replacement) {
 }
 
 void PageIme::FinishComposingText() {
+  CEF_REQUIRE_UI_THREAD();
   if (composition_.empty()) return;
   browser_->Send("Input.insertText", {{"text", composition_}});
   composition_.clear();
 }
 
 void PageIme::CancelComposition() {
+  CEF_REQUIRE_UI_THREAD();
   composition_.clear();
   browser_->Send("Input.imeSetComposition", {{"text", ""}, {"selectionStart", 0}, {"selectionEnd", 0}});
 }
 
 void PageIme::OnReport(const CefPoint& frameOffset, const Json& report) {
+  CEF_REQUIRE_UI_THREAD();
   CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
   if (!render) return;
   CefRenderHandler::RectList bounds;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "include/internal/cef_string.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/key_names.h"
 #include "runtime/browser/page_clipboard.h"
@@ -97,6 +98,7 @@ Json PageInput::KeyParams(const CefKeyEvent& event, char16_t& pendingHighSurroga
 }
 
 void PageInput::Key(const CefKeyEvent& event) {
+  CEF_REQUIRE_UI_THREAD();
   CefRefPtr<CefKeyboardHandler> keyboard = browser_->Client()->GetKeyboardHandler();
   bool shortcut = false;
   if (keyboard && keyboard->OnPreKeyEvent(browser_, event, nullptr, &shortcut)) return;
@@ -125,6 +127,7 @@ void PageInput::SendMouse(const char* type, int x, int y, uint32_t modifiers, Js
 }
 
 void PageInput::Click(const CefMouseEvent& event, cef_mouse_button_type_t button, bool mouseUp, int clickCount) {
+  CEF_REQUIRE_UI_THREAD();
   if (button < MBT_LEFT || button > MBT_RIGHT) return;
   if (mouseUp) {
     pressed_ &= ~kButtonBits[button];
@@ -138,6 +141,7 @@ void PageInput::Click(const CefMouseEvent& event, cef_mouse_button_type_t button
 }
 
 void PageInput::Move(const CefMouseEvent& event, bool mouseLeave) {
+  CEF_REQUIRE_UI_THREAD();
   const int buttons = Buttons(event.modifiers);
   if (mouseLeave) {
     // The engine has no leave event: a move to outside the view makes the
@@ -237,6 +241,7 @@ void PageInput::OnInputAnswered() {
 }
 
 void PageInput::Wheel(const CefMouseEvent& event, int deltaX, int deltaY) {
+  CEF_REQUIRE_UI_THREAD();
   // The framework's deltas are Windows' (positive: up, left); the
   // engine's are the DOM's (positive: down, right).
   SendMouse("mouseWheel", event.x, event.y, event.modifiers,
@@ -244,11 +249,13 @@ void PageInput::Wheel(const CefMouseEvent& event, int deltaX, int deltaY) {
 }
 
 void PageInput::Focus(bool focused) {
+  CEF_REQUIRE_UI_THREAD();
   SendHeldMove();
   browser_->Send("Emulation.setFocusEmulationEnabled", {{"enabled", focused}});
 }
 
 void PageInput::CaptureLost() {
+  CEF_REQUIRE_UI_THREAD();
   SendHeldMove();
   browser_->Send("Input.cancelDragging", {});
   for (int button = MBT_LEFT; button <= MBT_RIGHT; ++button) {

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/browser/view_metrics.h"
+#include "runtime/threads/reader_thread.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -39,6 +41,7 @@ PageView::PageView(BrowserImpl* browser)
 }
 
 void PageView::Resize() {
+  CEF_REQUIRE_UI_THREAD();
   CefRefPtr<CefRenderHandler> render = browser_->RenderHandler();
   CefRect view;
   if (!render || !render->GetViewRect(browser_, view) || view.IsEmpty()) return;
@@ -144,18 +147,21 @@ void PageView::PaintScreenshot() {
 }
 
 void PageView::Stop() {
+  CEF_REQUIRE_UI_THREAD();
   stopped_ = true;
   if (casting_) browser_->Send("Page.stopScreencast", {});
   casting_ = false;
 }
 
 void PageView::OnPageLost() {
+  CEF_REQUIRE_UI_THREAD();
   casting_ = false;
   jpeg_ = browser_->WindowInfo().transparent_painting_enabled == 0;
   opaqueFrames_ = 0;
 }
 
 void PageView::OnScreencastFrame(Json& params) {
+  REQUIRE_READER_THREAD();
   // Acknowledged at once: the engine sends the next frame only then, and
   // decoding must not hold it up.
   browser_->Send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
@@ -189,6 +195,7 @@ void PageView::Deliver(std::shared_ptr<const cef_frames::PaintedFrame> frame) {
 }
 
 void PageView::PaintWaiting() {
+  CEF_REQUIRE_UI_THREAD();
   const cef_frames::FrameMailbox::Waiting waiting = mailbox_.Take();
   if (!waiting.frame || !Paint(*waiting.frame, waiting.dirty)) return;
   ++paints_;

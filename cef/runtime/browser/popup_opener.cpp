@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/browser_factory.h"
 #include "runtime/browser/browser_impl.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/mutex.h"
+#include "runtime/threads/reader_thread.h"
 #include "runtime/threads/thread_registry.h"
 
 namespace cef_runtime {
@@ -18,6 +20,7 @@ constexpr DWORD kWindowQueryTimeoutMs = 2000;
 }  // namespace
 
 void PopupOpener::OnWindowOpen(const Json& params) {
+  REQUIRE_READER_THREAD();
   std::lock_guard<Mutex> hold(lock_);
   requests_.push_back(params);
 }
@@ -72,6 +75,7 @@ CefPopupFeatures PopupOpener::Features(const Json& features) {
 }
 
 bool PopupOpener::SharesOpenersWindow(const std::string& targetId) {
+  CEF_REQUIRE_IO_THREAD();
   if (!RuntimeContext::Get()) return false;
   const auto windowOf = [&](const std::string& target) {
     const DevToolsReply reply =

@@ -1,5 +1,7 @@
 #include "runtime/context/engine_supervisor.h"
 
+#include "runtime/threads/reader_thread.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/cookies/cookie_account.h"
@@ -42,10 +44,12 @@ EngineSupervisor::~EngineSupervisor() {
 }
 
 bool EngineSupervisor::Prepare(const std::wstring& executable, const std::wstring& profileDir) {
+  CEF_REQUIRE_UI_THREAD();
   return starter_.Prepare(executable, profileDir);
 }
 
 std::vector<CefRefPtr<PlacedBrowser>> EngineSupervisor::Browsers() {
+  CEF_REQUIRE_UI_THREAD();
   std::vector<CefRefPtr<PlacedBrowser>> own;
   for (auto& browser : context_.Browsers().All()) {
     if (&browser->Engine() == this) own.push_back(browser);
@@ -54,6 +58,7 @@ std::vector<CefRefPtr<PlacedBrowser>> EngineSupervisor::Browsers() {
 }
 
 void EngineSupervisor::Start() {
+  CEF_REQUIRE_UI_THREAD();
   startedAt_ = GetTickCount64();
   StartOffUi();
 }
@@ -106,6 +111,7 @@ bool EngineSupervisor::Configure() {
 }
 
 void EngineSupervisor::Stop() {
+  CEF_REQUIRE_UI_THREAD();
   shuttingDown_ = true;
   // An engine still being started ends with its pipe, and the attempts
   // stop; one that is up is ended by End.
@@ -114,6 +120,7 @@ void EngineSupervisor::Stop() {
 }
 
 void EngineSupervisor::End() {
+  CEF_REQUIRE_UI_THREAD();
   if (!up_) return;
   // The engine writes its own stores as it ends.
   connection_.ExpectEnd();
@@ -126,6 +133,7 @@ void EngineSupervisor::End() {
 }
 
 void EngineSupervisor::OnEnded(bool expected) {
+  REQUIRE_READER_THREAD();
   if (expected || shuttingDown_ || !up_.exchange(false)) return;
   lost_ = true;
   context_.Cookies().Leave(connection_);
@@ -133,6 +141,7 @@ void EngineSupervisor::OnEnded(bool expected) {
 }
 
 void EngineSupervisor::Restart() {
+  CEF_REQUIRE_UI_THREAD();
   // An engine that ends while it is being set up is replaced once its
   // start is over (OnStarted).
   if (shuttingDown_ || restarting_ || givenUp_) return;
@@ -147,6 +156,7 @@ void EngineSupervisor::Restart() {
 }
 
 void EngineSupervisor::OnStarted(bool started) {
+  CEF_REQUIRE_UI_THREAD();
   restarter_.join();
   restarting_ = false;
   if (shuttingDown_) return;
@@ -169,6 +179,7 @@ void EngineSupervisor::OnStarted(bool started) {
 }
 
 void EngineSupervisor::GiveUp(const char* why) {
+  CEF_REQUIRE_UI_THREAD();
   givenUp_ = true;
   lost_ = true;
   CEF_LOG(kError) << "engine " << number_ << " is given up: " << why;
@@ -176,6 +187,7 @@ void EngineSupervisor::GiveUp(const char* why) {
 }
 
 void EngineSupervisor::OnEvent(const std::string& method, Json& params) {
+  REQUIRE_READER_THREAD();
   if (method == "Target.targetCrashed") {
     CefRefPtr<PlacedBrowser> browser = context_.Browsers().FindByTarget(params.value("targetId", std::string()));
     if (browser) browser->OnRendererEnded(params);
@@ -186,6 +198,7 @@ void EngineSupervisor::OnEvent(const std::string& method, Json& params) {
 
 void EngineSupervisor::OnPopupAttached(const std::string& openerId, const std::string& targetId,
                                        const std::string& sessionId) {
+  REQUIRE_READER_THREAD();
   // A frame in a process of its own opens windows as its page does.
   CefRefPtr<PlacedBrowser> opener = context_.Browsers().FindByTargetOrFrame(openerId);
   if (!opener || &opener->Engine() != this) {
@@ -199,6 +212,7 @@ void EngineSupervisor::OnPopupAttached(const std::string& openerId, const std::s
 }
 
 void EngineSupervisor::OnDetached(const std::string& sessionId) {
+  REQUIRE_READER_THREAD();
   CefRefPtr<PlacedBrowser> browser = context_.Browsers().FindBySession(sessionId);
   if (browser && &browser->Engine() == this) PostToThread(TID_UI, [browser] { browser->OnTargetGone(); });
 }

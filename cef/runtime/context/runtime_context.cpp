@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_account.h"
 #include "runtime/engine/engine_locator.h"
@@ -75,6 +76,7 @@ std::wstring RuntimeContext::ProfileDirOf(int number) const {
 }
 
 EngineSupervisor* RuntimeContext::AddEngine() {
+  CEF_REQUIRE_UI_THREAD();
   int number;
   {
     std::lock_guard<Mutex> hold(enginesLock_);
@@ -105,6 +107,7 @@ std::vector<EngineSupervisor*> RuntimeContext::Engines() {
 }
 
 EngineSupervisor* RuntimeContext::EngineFor(const std::string& url) {
+  CEF_REQUIRE_UI_THREAD();
   const std::vector<EngineSupervisor*> engines = Engines();
   const std::string site = SiteOf(url);
   std::vector<EngineLoad> loads;
@@ -133,6 +136,7 @@ void RuntimeContext::OnEngineUserAgent(const std::string& engineAgent) {
 }
 
 void RuntimeContext::OnEngineGivenUp(EngineSupervisor& engine, const char* why) {
+  CEF_REQUIRE_UI_THREAD();
   const auto browsers = engine.Browsers();
   EngineSupervisor* heir = nullptr;
   for (EngineSupervisor* other : Engines()) {

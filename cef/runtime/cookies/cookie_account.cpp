@@ -4,12 +4,17 @@
 #include <memory>
 #include <utility>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/common/log.h"
 #include "runtime/cookies/cookie_changes.h"
 #include "runtime/cookies/cookie_url.h"
 #include "runtime/threads/condition_variable.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
+
+// The members the cookie thread owns are touched on it alone.
+#define REQUIRE_COOKIE_THREAD() \
+  (thread_.BelongsToCurrentThread() ? (void)0 : cef_report_wrong_thread(__FILE__, __LINE__, "the cookie thread"))
 
 namespace cef_runtime {
 
@@ -108,12 +113,14 @@ void CookieAccount::Leave(DevToolsConnection& engine) {
 }
 
 std::optional<Json> CookieAccount::Read(DevToolsConnection& engine) {
+  REQUIRE_COOKIE_THREAD();
   const DevToolsReply reply = engine.Call("Storage.getCookies", {}, {}, kCookieTimeoutMs);
   if (!reply.ok) return std::nullopt;
   return reply.result.value("cookies", Json::array());
 }
 
 void CookieAccount::Replace(DevToolsConnection& engine, const Json& cookies) {
+  REQUIRE_COOKIE_THREAD();
   Json params = Json::array();
   for (const auto& cookie : cookies) params.push_back(CookieParamOf(cookie));
   engine.Call("Storage.clearCookies", {}, {}, kCookieTimeoutMs);
@@ -124,6 +131,7 @@ void CookieAccount::Replace(DevToolsConnection& engine, const Json& cookies) {
 // What changed in one store since it was last read goes into every other;
 // for one cookie changed in two, the later engine's change wins.
 void CookieAccount::Gather() {
+  REQUIRE_COOKIE_THREAD();
   std::vector<std::vector<CookieChange>> changes(members_.size());
   bool answered = false;
   for (size_t i = 0; i < members_.size(); ++i) {
@@ -157,6 +165,7 @@ void CookieAccount::Gather() {
 }
 
 void CookieAccount::Refresh(const Json& set) {
+  REQUIRE_COOKIE_THREAD();
   const std::set<std::string> touched = CookieNamesOf(set);
   for (Member& member : members_) {
     if (std::optional<Json> now = Read(*member.engine)) member.seen = SeenAfterOwnChange(member.seen, *now, touched);
@@ -165,6 +174,7 @@ void CookieAccount::Refresh(const Json& set) {
 }
 
 void CookieAccount::SetEverywhere(const Json& cookies, bool* ok) {
+  REQUIRE_COOKIE_THREAD();
   *ok = !members_.empty();
   for (const Member& member : members_) {
     if (!member.engine->Call("Storage.setCookies", {{"cookies", cookies}}, {}, kCookieTimeoutMs).ok) *ok = false;
@@ -226,6 +236,7 @@ void CookieAccount::Flush(std::function<void()> done) {
 }
 
 void CookieAccount::WriteNow() {
+  CEF_REQUIRE_UI_THREAD();
   RunAndWait(
       [this] {
         if (members_.empty()) return;

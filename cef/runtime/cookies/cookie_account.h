@@ -67,6 +67,9 @@ class CookieAccount {
   // Any thread: `op` on the cookie thread now, waited for at most
   // `timeoutMs`.
   void RunAndWait(std::function<void()> op, DWORD timeoutMs);
+  // Any thread (the constructor starts it): Gather on the cookie thread
+  // every `intervalMs`.
+  void GatherEvery(int64_t intervalMs);
   // The cookie thread, from here on.
   void Gather();
   void SetEverywhere(const Json& cookies, bool* ok);
@@ -74,7 +77,6 @@ class CookieAccount {
   void Refresh(const Json& set);
   std::optional<Json> Read(DevToolsConnection& engine);
   void Replace(DevToolsConnection& engine, const Json& cookies);
-  void GatherEvery(int64_t intervalMs);
 
   CookieJournal journal_;
   // The cookie thread's; what follows is its own.

@@ -1,5 +1,7 @@
 #include "runtime/devtools/devtools_relay.h"
 
+#include "runtime/threads/reader_thread.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/page_host.h"
 #include "runtime/common/log.h"
 #include "runtime/context/runtime_context.h"
@@ -30,6 +32,7 @@ DevToolsRelay::DevToolsRelay(PageHost* frontEnd, CefRefPtr<PageHost> inspected, 
 }
 
 void DevToolsRelay::Install() {
+  CEF_REQUIRE_UI_THREAD();
   {
     std::lock_guard<Mutex> hold(lock_);
     if (stopped_) return;
@@ -95,6 +98,7 @@ void DevToolsRelay::OnAttached(const std::string& sessionId) {
 }
 
 bool DevToolsRelay::OnEvent(const std::string& method, const Json& params) {
+  REQUIRE_READER_THREAD();
   if (method == "Runtime.executionContextCreated") {
     const Json& context = params.value("context", Json::object());
     const bool main = context.value("auxData", Json::object()).value("isDefault", false);
@@ -216,6 +220,7 @@ void DevToolsRelay::Deliver(const Json& message) {
 }
 
 void DevToolsRelay::InspectAt(const CefPoint& point) {
+  CEF_REQUIRE_UI_THREAD();
   {
     std::lock_guard<Mutex> hold(lock_);
     inspectAt_ = point;
@@ -245,6 +250,7 @@ void DevToolsRelay::InspectPending() {
 }
 
 void DevToolsRelay::Stop() {
+  CEF_REQUIRE_UI_THREAD();
   RuntimeContext* context = RuntimeContext::Get();
   std::string root;
   std::set<std::string> children;

@@ -8,6 +8,7 @@
 #include "runtime/common/log.h"
 #include "runtime/engine/message_parser.h"
 #include "runtime/threads/condition_variable.h"
+#include "runtime/threads/reader_thread.h"
 
 namespace cef_runtime {
 
@@ -113,6 +114,8 @@ void DevToolsConnection::Send(const std::string& method, Json params, const std:
 
 DevToolsReply DevToolsConnection::Call(const std::string& method, Json params, const std::string& sessionId,
                                        DWORD timeoutMs) {
+  // The reply would come on the thread that waits for it.
+  REQUIRE_NOT_READER_THREAD();
   struct Waiter {
     Mutex lock;
     ConditionVariable done;
@@ -216,6 +219,7 @@ bool DevToolsConnection::WriteAll(HANDLE pipe, const std::string& message) {
 }
 
 DWORD WINAPI DevToolsConnection::ReaderMain(void* self) {
+  MarkReaderThread();
   static_cast<DevToolsConnection*>(self)->ReadLoop();
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "runtime/engine/download_refusal.h"
 
 #include "runtime/common/log.h"
+#include "runtime/threads/reader_thread.h"
 
 namespace cef_runtime {
 
@@ -11,6 +12,7 @@ bool DownloadRefusal::Apply(DevToolsConnection& engine, DWORD timeoutMs) {
 }
 
 bool DownloadRefusal::OnEvent(const std::string& method, const Json& params) {
+  REQUIRE_READER_THREAD();
   if (method == "Browser.downloadWillBegin") {
     CEF_LOG(kWarning) << "a download was refused: \"" << params.value("suggestedFilename", std::string())
                       << "\" from " << params.value("url", std::string()).substr(0, 200);

@@ -5,6 +5,7 @@
 #include "runtime/engine/engine_process.h"
 #include "runtime/engine/engine_switches.h"
 #include "runtime/engine/wine_paths.h"
+#include "runtime/threads/reader_thread.h"
 
 namespace cef_runtime {
 
@@ -60,6 +61,7 @@ void EngineStarter::NoteProduct(const std::string& product) {
 }
 
 bool EngineStarter::Start(DevToolsConnection& connection, const std::function<bool()>& ready) {
+  REQUIRE_NOT_READER_THREAD();
   {
     std::lock_guard<Mutex> hold(launchLock_);
     if (stopped_) return false;

@@ -1,9 +1,11 @@
 #include "runtime/engine/event_router.h"
 #include "runtime/threads/mutex.h"
+#include "runtime/threads/reader_thread.h"
 
 namespace cef_runtime {
 
 void EventRouter::Route(const std::string& sessionId, const std::string& method, Json& params) {
+  REQUIRE_READER_THREAD();
   if (sessionId.empty()) {
     browserListener_(method, params);
     return;

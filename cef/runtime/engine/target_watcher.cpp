@@ -1,10 +1,12 @@
 #include "runtime/engine/target_watcher.h"
 #include "runtime/engine/unkept_targets.h"
 #include "runtime/threads/mutex.h"
+#include "runtime/threads/reader_thread.h"
 
 namespace cef_runtime {
 
 void TargetWatcher::OnEvent(const std::string& method, Json& params) {
+  REQUIRE_READER_THREAD();
   if (method == "Target.attachedToTarget") {
     // A session the layer asked for itself (the developer tools' of a
     // page it has) is no new page.

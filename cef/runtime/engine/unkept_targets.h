@@ -12,7 +12,8 @@ namespace cef_runtime {
 // worker its page's scripts, a page opened by script its opener's
 // renderer), so these are let run at once. Their sessions stay attached
 // and silent (no domain is enabled on them) until the target ends.
-// Called on the reader thread.
+// Any thread: they only send commands (a popup refused on TID_IO is
+// dismissed there).
 
 // Whether an attached target is a frame of its page (an iframe in a
 // process of its own), which its page's session keeps.

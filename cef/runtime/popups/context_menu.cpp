@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "include/wrapper/cef_helpers.h"
 #include "include/internal/cef_string.h"
 #include "runtime/browser/page_host.h"
 #include "runtime/common/log.h"
@@ -95,6 +96,7 @@ void ContextMenu::DefaultModel(const ContextMenuData& data, bool canGoBack, bool
 
 void ContextMenu::OnReport(int contextId, const std::string& frameId, const CefPoint& frameOffset,
                            const Json& report) {
+  CEF_REQUIRE_UI_THREAD();
   CefRefPtr<CefContextMenuHandler> handler = browser_->Client()->GetContextMenuHandler();
   popup_.Dismiss();
   contextId_ = contextId;
@@ -138,6 +140,7 @@ void ContextMenu::Show() {
 }
 
 void ContextMenu::OnPopupChosen(int value, uint32_t eventFlags) {
+  CEF_REQUIRE_UI_THREAD();
   CefRefPtr<CefContextMenuHandler> handler = browser_->Client()->GetContextMenuHandler();
   const bool handled = handler && handler->OnContextMenuCommand(browser_->Browser(), frame_, params_.get(), value,
                                                                 static_cast<cef_event_flags_t>(eventFlags));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/page_host.h"
 
 namespace cef_runtime {
@@ -17,6 +18,7 @@ constexpr int kWheelRows = 3;
 
 void PagePopup::Show(PopupOwner* owner, PopupList list, const PopupStyle& style, const CefRect& anchor,
                      Placement placement) {
+  CEF_REQUIRE_UI_THREAD();
   if (owner_) Close(false, 0, 0);
   list_ = std::move(list);
   painter_ = std::make_unique<PopupPainter>(style);
@@ -68,6 +70,7 @@ bool PagePopup::Layout(const CefRect& anchor, Placement placement) {
 }
 
 void PagePopup::Update(PopupOwner* owner, PopupList list) {
+  CEF_REQUIRE_UI_THREAD();
   if (!ShownFor(owner)) return;
   const int visible = list_.VisibleRows();
   list_ = std::move(list);
@@ -91,6 +94,7 @@ void PagePopup::Paint() {
 }
 
 void PagePopup::Dismiss(PopupOwner* owner) {
+  CEF_REQUIRE_UI_THREAD();
   if (owner_ && (!owner || owner == owner_)) Close(false, 0, 0);
 }
 
@@ -124,6 +128,7 @@ void PagePopup::Handle(PopupList::Outcome outcome, uint32_t eventFlags) {
 }
 
 bool PagePopup::TakeKey(const CefKeyEvent& event) {
+  CEF_REQUIRE_UI_THREAD();
   if (!owner_) return false;
   if (event.type == KEYEVENT_CHAR) {
     Handle(list_.Type(static_cast<wchar_t>(event.windows_key_code), GetTickCount64()), event.modifiers);
@@ -143,6 +148,7 @@ int PagePopup::RowAt(const CefMouseEvent& event) const {
 }
 
 bool PagePopup::TakeClick(const CefMouseEvent& event, cef_mouse_button_type_t, bool mouseUp) {
+  CEF_REQUIRE_UI_THREAD();
   if (!owner_) return false;
   if (!Contains(event)) {
     // A press elsewhere closes the popup and goes no further; so does the
@@ -161,6 +167,7 @@ bool PagePopup::TakeClick(const CefMouseEvent& event, cef_mouse_button_type_t, b
 }
 
 bool PagePopup::TakeMove(const CefMouseEvent& event, bool mouseLeave) {
+  CEF_REQUIRE_UI_THREAD();
   if (!owner_) return false;
   if (mouseLeave) return true;
   const int row = RowAt(event);
@@ -171,6 +178,7 @@ bool PagePopup::TakeMove(const CefMouseEvent& event, bool mouseLeave) {
 }
 
 bool PagePopup::TakeWheel(const CefMouseEvent& event, int deltaY) {
+  CEF_REQUIRE_UI_THREAD();
   if (!owner_) return false;
   if (!Contains(event)) {
     // The page scrolls on; the popup, no longer beside its element, goes.

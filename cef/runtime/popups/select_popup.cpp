@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "include/wrapper/cef_helpers.h"
 #include "include/internal/cef_string.h"
 #include "runtime/browser/page_host.h"
 #include "runtime/popups/select_popup_js.h"
@@ -50,6 +51,7 @@ int Rounded(const Json& report, const char* key) { return static_cast<int>(std::
 const char* SelectPopup::Script() { return scripts::kSelectPopup; }
 
 void SelectPopup::OnReport(int contextId, const CefPoint& frameOffset, const Json& report) {
+  CEF_REQUIRE_UI_THREAD();
   const std::string action = report.value("action", std::string());
   const int id = report.value("id", 0);
   const bool ours = popup_.ShownFor(this) && contextId == contextId_ && id == selectId_;
@@ -73,6 +75,7 @@ void SelectPopup::OnReport(int contextId, const CefPoint& frameOffset, const Jso
 }
 
 void SelectPopup::OnContextGone(int contextId) {
+  CEF_REQUIRE_UI_THREAD();
   if (contextId == contextId_) popup_.Dismiss(this);
 }
 

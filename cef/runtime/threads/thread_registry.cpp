@@ -1,5 +1,6 @@
 #include "runtime/threads/thread_registry.h"
 
+#include <atomic>
 #include <utility>
 
 #include "runtime/threads/mutex.h"
@@ -10,13 +11,15 @@ namespace {
 
 constexpr int kThreadCount = TID_RENDERER + 1;
 
-// Guards the table; held while posting, so that a runner is not taken
-// away in the middle of a post.
+// Held while the table changes and while posting, so that a runner is
+// not taken away in the middle of a post. The thread checks read the
+// table without it (a check is a thread-id compare): a runner is taken
+// out of the table before its owner destroys it.
 Mutex& RegistryLock() {
   static Mutex lock;
   return lock;
 }
-TaskRunner* g_runners[kThreadCount] = {};
+std::atomic<TaskRunner*> g_runners[kThreadCount] = {};
 
 bool Valid(CefThreadId id) { return id >= 0 && id < kThreadCount; }
 
@@ -24,18 +27,17 @@ bool Valid(CefThreadId id) { return id >= 0 && id < kThreadCount; }
 
 void SetThreadRunner(CefThreadId id, TaskRunner* runner) {
   std::lock_guard<Mutex> hold(RegistryLock());
-  g_runners[id] = runner;
+  g_runners[id].store(runner, std::memory_order_release);
 }
 
 bool PostToThread(CefThreadId id, Task task, int64_t delayMs) {
   std::lock_guard<Mutex> hold(RegistryLock());
-  TaskRunner* runner = Valid(id) ? g_runners[id] : nullptr;
+  TaskRunner* runner = Valid(id) ? g_runners[id].load(std::memory_order_relaxed) : nullptr;
   return runner && runner->Post(std::move(task), delayMs);
 }
 
 bool IsCurrentThread(CefThreadId id) {
-  std::lock_guard<Mutex> hold(RegistryLock());
-  TaskRunner* runner = Valid(id) ? g_runners[id] : nullptr;
+  TaskRunner* runner = Valid(id) ? g_runners[id].load(std::memory_order_acquire) : nullptr;
   return runner && runner->BelongsToCurrentThread();
 }
 

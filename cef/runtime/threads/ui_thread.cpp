@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "include/wrapper/cef_helpers.h"
+
 namespace cef_runtime {
 
 namespace {
@@ -24,6 +26,8 @@ UiThread::UiThread() : threadId_(GetCurrentThreadId()) {
 }
 
 UiThread::~UiThread() {
+  // Its window can be destroyed on its own thread alone.
+  if (!BelongsToCurrentThread()) cef_report_wrong_thread(__FILE__, __LINE__, "TID_UI");
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   DestroyWindow(window_);
   queue_.Clear();

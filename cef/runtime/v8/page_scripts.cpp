@@ -1,5 +1,7 @@
 #include "runtime/v8/page_scripts.h"
 
+#include "runtime/threads/reader_thread.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/page_host.h"
 #include "runtime/context/runtime_context.h"
 #include "runtime/engine/unkept_targets.h"
@@ -26,6 +28,7 @@ const Json kFrameAttach = {{"autoAttach", true},
 }  // namespace
 
 bool PageScripts::SetUp(const std::string& sessionId, std::function<void()> onReady) {
+  CEF_REQUIRE_UI_THREAD();
   RuntimeContext* runtime = RuntimeContext::Get();
   if (!runtime || !runtime->Render().Handler()) return false;
   CefRefPtr<PageHost> browser = browser_;
@@ -48,6 +51,7 @@ std::shared_ptr<ScriptSession> PageScripts::Find(const std::string& sessionId) {
 }
 
 void PageScripts::OnEvent(const std::string& sessionId, const std::string& method, const Json& params) {
+  REQUIRE_READER_THREAD();
   if (method == "Target.attachedToTarget") {
     if (IsFrameTarget(params)) return AttachFrame(params);
     if (RuntimeContext::Get()) LetRun(browser_->Engine().Connection(), params);
@@ -103,6 +107,7 @@ void PageScripts::DetachFrame(const std::string& sessionId) {
 }
 
 void PageScripts::RendererGone() {
+  REQUIRE_READER_THREAD();
   std::lock_guard<Mutex> hold(lock_);
   for (auto& [id, session] : sessions_) session->ReleaseContexts();
 }

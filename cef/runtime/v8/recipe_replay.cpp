@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/v8/v8_context_impl.h"
 
 namespace cef_runtime {
@@ -26,6 +27,7 @@ RecipeReplay::RecipeReplay(std::shared_ptr<const ContextRecipe> recipe, CefV8Con
     : recipe_(std::move(recipe)), context_(context), matching_(recipe_ != nullptr) {}
 
 int RecipeReplay::Create(Json op, CefRefPtr<CefV8Handler> handler) {
+  CEF_REQUIRE_RENDERER_THREAD();
   if (matching_ && next_ < recipe_->Steps().size()) {
     const ContextRecipe::Step& step = recipe_->Steps()[next_];
     if (ContextRecipe::IsCreation(step.op) && WithoutHandle(step.op) == op && ContextRecipe::SameHandler(step.handler, handler)) {
@@ -46,6 +48,7 @@ int RecipeReplay::Create(Json op, CefRefPtr<CefV8Handler> handler) {
 }
 
 bool RecipeReplay::Write(const Json& op) {
+  CEF_REQUIRE_RENDERER_THREAD();
   if (matching_ && next_ < recipe_->Steps().size() && recipe_->Steps()[next_].op == op) {
     ++next_;
     Record(op, nullptr);
@@ -57,6 +60,7 @@ bool RecipeReplay::Write(const Json& op) {
 }
 
 void RecipeReplay::Break() {
+  CEF_REQUIRE_RENDERER_THREAD();
   Diverge();
   recording_ = false;
 }
@@ -78,6 +82,7 @@ void RecipeReplay::Record(Json op, CefRefPtr<CefV8Handler> handler) {
 }
 
 ContextRecipe RecipeReplay::Finish() {
+  CEF_REQUIRE_RENDERER_THREAD();
   // What the recipe made and native code did not goes from the page at
   // once; anything else that waits goes with the next message.
   if (matching_ && next_ < recipe_->Steps().size()) {

@@ -1,5 +1,6 @@
 #include "runtime/v8/render_side.h"
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/v8/handler_overrides.h"
 #include "runtime/v8/script_session.h"
@@ -20,6 +21,7 @@ void RenderSide::AddSession(const std::shared_ptr<ScriptSession>& session) {
 }
 
 void RenderSide::Publish() {
+  CEF_REQUIRE_RENDERER_THREAD();
   std::vector<std::shared_ptr<ScriptSession>> live;
   {
     std::lock_guard<Mutex> hold(lock_);

@@ -1,5 +1,7 @@
 #include "runtime/v8/script_session.h"
 
+#include "runtime/threads/reader_thread.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/page_host.h"
 #include "runtime/common/log.h"
 #include "runtime/context/engine_supervisor.h"
@@ -138,6 +140,7 @@ void ScriptSession::OnPauseArrived(int contextId, int sequence, std::vector<Scri
 }
 
 void ScriptSession::AwaitStack(PageCall& call) {
+  CEF_REQUIRE_RENDERER_THREAD();
   side_.Inbox().RunUntil([&call, this] { return call.stackKnown || call.abandoned || ended_; }, kPageWaitMs);
 }
 
@@ -199,6 +202,7 @@ void ScriptSession::Answer(const Json& target, Json answer, const std::shared_pt
 }
 
 std::optional<Json> ScriptSession::Perform(CefV8ContextImpl& context, Json op) {
+  CEF_REQUIRE_RENDERER_THREAD();
   if (ended_) return std::nullopt;
   Json pending = context.Handles().TakePending();
   PageCall* call = calls_.empty() ? nullptr : calls_.back();
@@ -278,6 +282,7 @@ std::optional<DevToolsReply> ScriptSession::CallAndWait(const std::string& metho
 
 bool ScriptSession::Evaluate(CefV8ContextImpl& context, const CefString& code, CefRefPtr<CefV8Value>& retval,
                              CefRefPtr<CefV8Exception>& exception) {
+  CEF_REQUIRE_RENDERER_THREAD();
   context.FlushOperations();
   const std::optional<DevToolsReply> reply = CallAndWait(
       "Runtime.evaluate",

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/threads/thread_registry.h"
 
@@ -19,6 +20,7 @@ void ScriptInbox::Push(Item item) {
 }
 
 bool ScriptInbox::RunUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  CEF_REQUIRE_RENDERER_THREAD();
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   while (!done()) {
     const ULONGLONG now = GetTickCount64();

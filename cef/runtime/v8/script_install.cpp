@@ -1,5 +1,7 @@
 #include "runtime/v8/script_session.h"
 
+#include "runtime/threads/reader_thread.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/page_host.h"
 #include "runtime/context/engine_supervisor.h"
 #include "runtime/context/runtime_context.h"
@@ -31,6 +33,7 @@ void ScriptSession::AddScript(int version, const std::string& script, bool runIm
 }
 
 void ScriptSession::Install(int version, const std::string& script) {
+  CEF_REQUIRE_RENDERER_THREAD();
   if (ended_ || version <= installedVersion_) return;
   // Documents that run already keep their runtime.
   AddScript(version, script, false);

@@ -1,5 +1,7 @@
 #include "runtime/v8/script_session.h"
 
+#include "runtime/threads/reader_thread.h"
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/page_host.h"
 #include "runtime/context/engine_supervisor.h"
 #include "runtime/context/runtime_context.h"
@@ -50,6 +52,7 @@ void ScriptSession::Post(std::function<void(ScriptSession&)> handler) {
 }
 
 void ScriptSession::OnEvent(const std::string& method, const Json& params, uint64_t order) {
+  REQUIRE_READER_THREAD();
   if (ended_) return;
   if (method == "Runtime.bindingCalled") return OnBinding(params, order);
   if (method == "Debugger.paused") return OnPaused(params);
@@ -74,6 +77,7 @@ void ScriptSession::OnEvent(const std::string& method, const Json& params, uint6
 }
 
 void ScriptSession::ReleaseContexts() {
+  REQUIRE_READER_THREAD();
   if (ended_) return;
   // No pause follows a call that the dead renderer reported.
   report_.reset();

@@ -1,5 +1,6 @@
 #include "runtime/v8/v8_context_impl.h"
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/common/log.h"
 #include "runtime/threads/mutex.h"
 #include "runtime/v8/context_stack.h"
@@ -21,6 +22,7 @@ CefV8ContextImpl::CefV8ContextImpl(std::weak_ptr<ScriptSession> session, int id,
 CefV8ContextImpl::~CefV8ContextImpl() = default;
 
 std::optional<Json> CefV8ContextImpl::Perform(Json op) {
+  CEF_REQUIRE_RENDERER_THREAD();
   std::shared_ptr<ScriptSession> session = session_.lock();
   if (!session || !Usable()) return std::nullopt;
   return session->Perform(*this, std::move(op));
@@ -31,6 +33,7 @@ void CefV8ContextImpl::FlushOperations() {
 }
 
 void CefV8ContextImpl::BindFunction(int handle, CefRefPtr<CefV8Handler> handler, const CefString& name) {
+  CEF_REQUIRE_RENDERER_THREAD();
   functions_[handle] = Function{handler, name};
 }
 

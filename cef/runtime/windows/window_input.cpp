@@ -1,4 +1,5 @@
 #include "runtime/windows/window_input.h"
+#include "include/wrapper/cef_helpers.h"
 
 #include <windowsx.h>
 
@@ -57,6 +58,7 @@ uint32_t WindowInput::KeyFlags(WPARAM keyCode, LPARAM lParam) {
 }
 
 bool WindowInput::Handle(CefBrowserHost& host, UINT message, WPARAM wParam, LPARAM lParam, bool& passOn) {
+  CEF_REQUIRE_UI_THREAD();
   passOn = false;
   switch (message) {
     case WM_SETFOCUS: host.SendFocusEvent(true); return true;

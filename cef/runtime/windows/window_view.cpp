@@ -1,4 +1,5 @@
 #include "runtime/windows/window_view.h"
+#include "include/wrapper/cef_helpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,6 +61,7 @@ void WindowView::Invalidate(const CefRect& rect) {
 }
 
 bool WindowView::GetRootScreenRect(CefRefPtr<CefBrowser>, CefRect& rect) {
+  CEF_REQUIRE_UI_THREAD();
   RECT window;
   if (!GetWindowRect(GetAncestor(view_, GA_ROOT), &window)) return false;
   rect = CefRect(window.left, window.top, window.right - window.left, window.bottom - window.top);
@@ -67,6 +69,7 @@ bool WindowView::GetRootScreenRect(CefRefPtr<CefBrowser>, CefRect& rect) {
 }
 
 bool WindowView::GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) {
+  CEF_REQUIRE_UI_THREAD();
   RECT client;
   if (!GetClientRect(view_, &client) || client.right <= 0 || client.bottom <= 0) return false;
   rect = CefRect(0, 0, client.right, client.bottom);
@@ -74,6 +77,7 @@ bool WindowView::GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) {
 }
 
 bool WindowView::GetScreenPoint(CefRefPtr<CefBrowser>, int viewX, int viewY, int& screenX, int& screenY) {
+  CEF_REQUIRE_UI_THREAD();
   POINT point{viewX, viewY};
   if (!ClientToScreen(view_, &point)) return false;
   screenX = point.x;
@@ -82,6 +86,7 @@ bool WindowView::GetScreenPoint(CefRefPtr<CefBrowser>, int viewX, int viewY, int
 }
 
 bool WindowView::GetScreenInfo(CefRefPtr<CefBrowser>, CefScreenInfo& screen_info) {
+  CEF_REQUIRE_UI_THREAD();
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
   if (!GetMonitorInfoW(MonitorFromWindow(view_, MONITOR_DEFAULTTONEAREST), &monitor)) return false;
@@ -95,6 +100,7 @@ bool WindowView::GetScreenInfo(CefRefPtr<CefBrowser>, CefScreenInfo& screen_info
 }
 
 void WindowView::OnPopupShow(CefRefPtr<CefBrowser>, bool show) {
+  CEF_REQUIRE_UI_THREAD();
   if (show) return;
   Invalidate(popupRect_);
   popupRect_ = CefRect();
@@ -102,6 +108,7 @@ void WindowView::OnPopupShow(CefRefPtr<CefBrowser>, bool show) {
 }
 
 void WindowView::OnPopupSize(CefRefPtr<CefBrowser>, const CefRect& rect) {
+  CEF_REQUIRE_UI_THREAD();
   Invalidate(popupRect_);
   popupRect_ = rect;
   Invalidate(popupRect_);
@@ -109,6 +116,7 @@ void WindowView::OnPopupSize(CefRefPtr<CefBrowser>, const CefRect& rect) {
 
 void WindowView::OnPaint(CefRefPtr<CefBrowser>, PaintElementType type, const RectList& dirtyRects,
                          const void* buffer, int width, int height) {
+  CEF_REQUIRE_UI_THREAD();
   if (type == PET_POPUP) {
     if (popupRect_.IsEmpty() || !Resize(popup_, width, height)) return;
     CopyRect(popup_, buffer, width, CefRect(0, 0, width, height));
@@ -124,12 +132,14 @@ void WindowView::OnPaint(CefRefPtr<CefBrowser>, PaintElementType type, const Rec
 }
 
 void WindowView::OnCursorChange(CefRefPtr<CefBrowser>, CefCursorHandle cursor, CursorType, const CefCursorInfo&) {
+  CEF_REQUIRE_UI_THREAD();
   cursor_ = cursor;
   POINT point;
   if (GetCursorPos(&point) && WindowFromPoint(point) == view_) SetCursor(cursor_);
 }
 
 void WindowView::PaintInto(HDC dc, const RECT& area) {
+  CEF_REQUIRE_UI_THREAD();
   if (frame_.dc) {
     BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, frame_.dc, area.left, area.top,
            SRCCOPY);

@@ -1,5 +1,6 @@
 #include "runtime/windows/windowed_host.h"
 
+#include "include/wrapper/cef_helpers.h"
 #include "runtime/browser/page_host.h"
 
 namespace cef_runtime {
@@ -39,6 +40,7 @@ void WindowedHost::RegisterClasses() {
 }
 
 bool WindowedHost::Create(const CefWindowInfo& info) {
+  CEF_REQUIRE_UI_THREAD();
   RegisterClasses();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   window_ = CreateWindowExW(info.ex_style, kWindowClass, CefString(&info.window_name).ToWString().c_str(), info.style,
@@ -60,6 +62,7 @@ bool WindowedHost::Create(const CefWindowInfo& info) {
 }
 
 void WindowedHost::BringForward() {
+  CEF_REQUIRE_UI_THREAD();
   if (!window_ || (GetWindowLongW(window_, GWL_STYLE) & WS_CHILD)) return;
   if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
   SetForegroundWindow(window_);
@@ -67,6 +70,7 @@ void WindowedHost::BringForward() {
 }
 
 void WindowedHost::Destroy() {
+  CEF_REQUIRE_UI_THREAD();
   if (!window_) return;
   destroying_ = true;
   DestroyWindow(window_);

@@ -1,6 +1,7 @@
 // The layer's own log as CefSettings configures it: which severities reach
 // the file, the form of a line, the default file, and the thread check.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -91,21 +92,24 @@ TEST_F(LogTest, WithoutAFileTheLogIsDebugLogBesideTheExecutable) {
   EXPECT_EQ(L"", LogFilePath());
 }
 
-// Builds with NDEBUG report the wrong thread and go on; others end there.
-#ifdef NDEBUG
+int g_checkLine = 0;
+
+void RequireIoOffIt() {
+  std::thread([] {
+    g_checkLine = __LINE__ + 1;
+    CEF_REQUIRE_IO_THREAD();
+  }).join();
+}
+
+// The check's line names its source; the running test fails there.
 TEST_F(LogTest, ACallbackOnTheWrongThreadIsAnErrorNamingItsSource) {
   const std::wstring file = dir_ / L"thread.log";
   ConfigureLog(LOGSEVERITY_ERROR, file);
-  int line = 0;
-  std::thread([&line] {
-    line = __LINE__ + 1;
-    CEF_REQUIRE_IO_THREAD();
-  }).join();
-  EXPECT_NE(std::string::npos, Text(file).find(":ERROR:cef/tests/runtime/log_tests.cpp(" + std::to_string(line) +
-                                               ")] expected to run on TID_IO\n"))
+  EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(RequireIoOffIt(), "expected to run on TID_IO");
+  EXPECT_NE(std::string::npos, Text(file).find(":ERROR:cef/tests/runtime/log_tests.cpp(" +
+                                               std::to_string(g_checkLine) + ")] expected to run on TID_IO\n"))
       << Text(file);
 }
-#endif
 
 }  // namespace
 }  // namespace cef_runtime

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "support/crash_report.h"
+#include "support/thread_checks.h"
 
 namespace testing_support {
 namespace {
@@ -31,6 +32,7 @@ int RunChildOrTests(int argc, char** argv) {
     std::wstring name = std::wstring(wide[1]).substr(prefix.size());
     std::vector<std::wstring> args(wide + 2, wide + count);
     LocalFree(wide);
+    InstallThreadChecks(false);
     auto mode = Modes().find(name);
     if (mode == Modes().end()) {
       std::printf("no child mode %ls\n", name.c_str());
@@ -39,6 +41,7 @@ int RunChildOrTests(int argc, char** argv) {
     return mode->second(args);
   }
   LocalFree(wide);
+  InstallThreadChecks(true);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

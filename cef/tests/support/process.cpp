@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "runtime/common/command_line_quote.h"
+#include "support/thread_checks.h"
 
 namespace testing_support {
 
@@ -107,6 +108,7 @@ ChildResult RunProcess(const std::wstring& exe, const std::vector<std::wstring>&
   WaitForSingleObject(process.hProcess, INFINITE);
   GetExitCodeProcess(process.hProcess, &result.exitCode);
   reader.join();
+  ExpectNoWrongThread(result.exitCode, exe);
   CloseHandle(readEnd);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
@@ -134,6 +136,7 @@ ChildResult RunDetached(const std::wstring& exe, const std::vector<std::wstring>
   if (!result.finished) TerminateProcess(process.hProcess, 1);
   WaitForSingleObject(process.hProcess, INFINITE);
   GetExitCodeProcess(process.hProcess, &result.exitCode);
+  ExpectNoWrongThread(result.exitCode, exe);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return result;
