@@ -10,10 +10,18 @@ std::shared_ptr<FrameBufferPool> FrameBufferPool::Create(size_t max_kept) {
   return std::shared_ptr<FrameBufferPool>(new FrameBufferPool(max_kept));
 }
 
-FrameBufferPool::~FrameBufferPool() {
-  for (Idle& idle : idle_) {
-    std::vector<uint8_t>().swap(idle.buffer);
-    if (idle.budgeted) FrameBudget::Process().Release(idle.budgeted, true);
+FrameBufferPool::~FrameBufferPool() { Clear(); }
+
+void FrameBufferPool::Clear() {
+  std::vector<Idle> idle;
+  {
+    std::lock_guard lock(mutex_);
+    idle.swap(idle_);
+    idle_bytes_ = 0;
+  }
+  for (Idle& each : idle) {
+    std::vector<uint8_t>().swap(each.buffer);
+    if (each.budgeted) FrameBudget::Process().Release(each.budgeted, true);
   }
 }
 

@@ -191,7 +191,10 @@ bool FramePipeline::TakeJob(Clock::time_point now, Clock::time_point& wake, Deco
   FrameBudget& budget = FrameBudget::Process();
   if (!inspection_.empty()) {
     job.budgeted = FrameBytes(view_width_, view_height_);
-    if (!budget.Take(job.budgeted, ticket_)) return false;
+    if (!budget.Take(job.budgeted, ticket_)) {
+      ShedKeptSoon();
+      return false;
+    }
     job.inspection = std::exchange(inspection_, std::string());
     return true;
   }
@@ -199,7 +202,10 @@ bool FramePipeline::TakeJob(Clock::time_point now, Clock::time_point& wake, Deco
   // A frame that does not fit waits in the budget's queue; a release wakes
   // the decoding threads.
   job.budgeted = ExpectedBytes(pending_.front());
-  if (!budget.Take(job.budgeted, ticket_)) return false;
+  if (!budget.Take(job.budgeted, ticket_)) {
+    ShedKeptSoon();
+    return false;
+  }
   job.inspection.clear();
   job.frame = std::move(pending_.front());
   pending_.pop_front();
@@ -265,6 +271,12 @@ uint64_t FramePipeline::NextToDeliver(Clock::time_point now) const {
 void FramePipeline::DeliverLoop() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
+    if (std::exchange(shed_kept_, false)) {
+      lock.unlock();
+      ShedKept();
+      lock.lock();
+      continue;
+    }
     const uint64_t sequence = NextToDeliver(Clock::now());
     if (sequence == 0) {
       ready_changed_.wait(lock);
@@ -303,6 +315,18 @@ void FramePipeline::DeliverLoop() {
     KeepPrevious(std::move(frame));
     lock.lock();
   }
+}
+
+void FramePipeline::ShedKeptSoon() {
+  if (shed_kept_) return;
+  shed_kept_ = true;
+  ready_changed_.notify_one();
+}
+
+void FramePipeline::ShedKept() {
+  if (previous_) FrameBudget::Process().Unkeep(previous_->budgeted);
+  previous_.reset();
+  buffers_->Clear();
 }
 
 void FramePipeline::KeepPrevious(std::shared_ptr<const PaintedFrame> frame) {

@@ -110,6 +110,13 @@ class FramePipeline : private DecodePool::Client {
   // False for a frame older than the newest one taken in; otherwise takes
   // the frame's timestamp as the newest.
   bool InOrder(double timestamp);
+  // Under mutex_: a frame of this pipeline waits for the budget, so its
+  // delivery thread lets go of the frames it keeps (ShedKept), which would
+  // otherwise hold the room a waiting frame needs for as long as this
+  // pipeline cannot paint.
+  void ShedKeptSoon();
+  // On the delivery thread, with no lock held.
+  void ShedKept();
   // Keeps a delivered frame as previous_ while the budget allows; otherwise
   // the next frame is painted whole, as a first one is.
   void KeepPrevious(std::shared_ptr<const PaintedFrame> frame);
@@ -145,6 +152,7 @@ class FramePipeline : private DecodePool::Client {
   RateLimiter limiter_;
   Clock::duration decode_estimate_{};  // running mean of recent decode times
   FrameBudget::Ticket ticket_ = 0;     // the place of its next frame in the budget's queue
+  bool shed_kept_ = false;             // for the delivery thread: ShedKept
   Counters counters_;
 
   // Only touched on the delivery thread; its bytes are kept ones
