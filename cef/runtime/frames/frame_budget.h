@@ -20,9 +20,9 @@ namespace cef_frames {
 //    a large frame is not starved by a stream of ordinary ones, and
 //    ordinary ones wait only for the frames in flight ahead of them;
 //  - a frame stays beyond its paint (to compare, or pooled) only while it
-//    is ordinary, nothing waits and the kept frames' share has room, so
-//    that kept frames never hold the budget for long against frames that
-//    must be painted;
+//    is ordinary, nothing waits and the kept frames' share has room, and a
+//    pipeline whose frame waits lets go of the frames it keeps, so that
+//    kept frames do not hold the budget against frames to be painted;
 //  - while something waits, each browser decodes one frame at a time (a
 //    pipeline's own rule, which asks Spent).
 // A release or a cancelled ticket wakes the decoding threads, so that a
