@@ -10,15 +10,24 @@ std::shared_ptr<FrameBufferPool> FrameBufferPool::Create(size_t max_kept) {
   return std::shared_ptr<FrameBufferPool>(new FrameBufferPool(max_kept));
 }
 
-FrameBufferPool::~FrameBufferPool() {
-  for (Idle& idle : idle_) {
-    std::vector<uint8_t>().swap(idle.buffer);
-    if (idle.budgeted) FrameBudget::Process().Release(idle.budgeted);
+FrameBufferPool::~FrameBufferPool() { Clear(); }
+
+void FrameBufferPool::Clear() {
+  std::vector<Idle> idle;
+  {
+    std::lock_guard lock(mutex_);
+    idle.swap(idle_);
+    idle_bytes_ = 0;
+  }
+  for (Idle& each : idle) {
+    std::vector<uint8_t>().swap(each.buffer);
+    if (each.budgeted) FrameBudget::Process().Release(each.budgeted, true);
   }
 }
 
 std::shared_ptr<PaintedFrame> FrameBufferPool::NewFrame(size_t budgeted) {
   auto* frame = new PaintedFrame;
+  frame->budgeted = budgeted;
   size_t idle_budgeted = 0;
   {
     std::lock_guard lock(mutex_);
@@ -30,7 +39,7 @@ std::shared_ptr<PaintedFrame> FrameBufferPool::NewFrame(size_t budgeted) {
     }
   }
   // The new frame took bytes of its own.
-  if (idle_budgeted) FrameBudget::Process().Release(idle_budgeted);
+  if (idle_budgeted) FrameBudget::Process().Release(idle_budgeted, true);
   // Runs on whichever thread drops the last reference.
   auto recycle = [pool = weak_from_this(), budgeted](PaintedFrame* gone) {
     if (auto owner = pool.lock()) {
@@ -56,10 +65,10 @@ void FrameBufferPool::Keep(std::vector<uint8_t> buffer, size_t budgeted) {
 // hold that frame's memory for as long as the view stays smaller.
 bool FrameBufferPool::Kept(std::vector<uint8_t>& buffer, size_t budgeted) {
   if (buffer.capacity() > 2 * buffer.size() || FrameBudget::IsLarge(buffer.size())) return false;
-  if (!FrameBudget::Process().MayKeep(budgeted)) return false;
   std::lock_guard lock(mutex_);
   if (idle_.size() >= max_kept_) return false;
   if (!idle_.empty() && idle_bytes_ + buffer.capacity() > kMostKeptBytes) return false;
+  if (!FrameBudget::Process().Keep(budgeted)) return false;
   idle_bytes_ += buffer.capacity();
   idle_.push_back({std::move(buffer), budgeted});
   return true;

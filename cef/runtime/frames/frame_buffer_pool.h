@@ -36,6 +36,9 @@ class FrameBufferPool : public std::enable_shared_from_this<FrameBufferPool> {
   // `budgeted`: the bytes taken for it from the FrameBudget, given back
   // when its buffer is let go.
   std::shared_ptr<PaintedFrame> NewFrame(size_t budgeted = 0);
+  // Frees the idle buffers and gives their bytes back; call it with none of
+  // a pipeline's or the decoding threads' locks held.
+  void Clear();
 
  private:
   struct Idle {

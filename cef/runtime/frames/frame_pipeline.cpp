@@ -76,6 +76,10 @@ FramePipeline::~FramePipeline() {
   decoders_->Remove(this);
   ready_changed_.notify_all();
   delivery_.join();
+  // No worker asks for this pipeline any more: its place in the budget's
+  // queue goes to the next.
+  FrameBudget::Process().Cancel(ticket_);
+  if (previous_) FrameBudget::Process().Unkeep(previous_->budgeted);
 }
 
 void FramePipeline::Push(EncodedFrame frame) {
@@ -108,6 +112,7 @@ void FramePipeline::Inspect(std::string base64) {
 void FramePipeline::Reset(int width, int height) {
   // Let go after the lock: a frame's end may wake the decoding threads.
   DecodedFrames dropped;
+  FrameBudget::Ticket cancelled = 0;
   {
     std::lock_guard lock(mutex_);
     view_width_ = width;
@@ -120,7 +125,11 @@ void FramePipeline::Reset(int width, int height) {
       if (FitsView(it->second->width, it->second->height)) ++it;
       else dropped.insert(decoded_.extract(it++));
     }
+    if (pending_.empty() && inspection_.empty()) cancelled = std::exchange(ticket_, 0);
   }
+  // A pipeline left with nothing to decode no longer waits in the budget's
+  // queue, where it would hold back every frame behind it.
+  FrameBudget::Process().Cancel(cancelled);
   // Frames dropped from delivery may let decoding start.
   decoders_->Notify();
 }
@@ -182,15 +191,21 @@ bool FramePipeline::TakeJob(Clock::time_point now, Clock::time_point& wake, Deco
   FrameBudget& budget = FrameBudget::Process();
   if (!inspection_.empty()) {
     job.budgeted = FrameBytes(view_width_, view_height_);
-    if (!budget.Take(job.budgeted)) return false;
+    if (!budget.Take(job.budgeted, ticket_)) {
+      ShedKeptSoon();
+      return false;
+    }
     job.inspection = std::exchange(inspection_, std::string());
     return true;
   }
   if (!MayStartDecode(now, wake)) return false;
-  // A large frame waits until the budget has room; its release wakes the
-  // decoding threads.
+  // A frame that does not fit waits in the budget's queue; a release wakes
+  // the decoding threads.
   job.budgeted = ExpectedBytes(pending_.front());
-  if (!budget.Take(job.budgeted)) return false;
+  if (!budget.Take(job.budgeted, ticket_)) {
+    ShedKeptSoon();
+    return false;
+  }
   job.inspection.clear();
   job.frame = std::move(pending_.front());
   pending_.pop_front();
@@ -256,6 +271,12 @@ uint64_t FramePipeline::NextToDeliver(Clock::time_point now) const {
 void FramePipeline::DeliverLoop() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
+    if (std::exchange(shed_kept_, false)) {
+      lock.unlock();
+      ShedKept();
+      lock.lock();
+      continue;
+    }
     const uint64_t sequence = NextToDeliver(Clock::now());
     if (sequence == 0) {
       ready_changed_.wait(lock);
@@ -291,13 +312,31 @@ void FramePipeline::DeliverLoop() {
     ++counters_.delivered;
     lock.unlock();
     deliver_(frame);
-    // Kept to find what the next frame changes while the budget allows;
-    // otherwise the next frame is painted whole, as a first one is.
-    const bool keep = FrameBudget::Process().MayKeep(FrameBytes(frame->width, frame->height));
-    previous_ = keep ? std::move(frame) : nullptr;
-    frame.reset();
+    KeepPrevious(std::move(frame));
     lock.lock();
   }
+}
+
+void FramePipeline::ShedKeptSoon() {
+  if (shed_kept_) return;
+  shed_kept_ = true;
+  ready_changed_.notify_one();
+}
+
+void FramePipeline::ShedKept() {
+  if (previous_) FrameBudget::Process().Unkeep(previous_->budgeted);
+  previous_.reset();
+  buffers_->Clear();
+}
+
+void FramePipeline::KeepPrevious(std::shared_ptr<const PaintedFrame> frame) {
+  FrameBudget& budget = FrameBudget::Process();
+  // The frame it replaces is let go (or pooled) as any frame in use.
+  if (previous_) budget.Unkeep(previous_->budgeted);
+  previous_.reset();
+  // By its size: a frame of no stated size took no bytes.
+  if (!FrameBudget::IsLarge(FrameBytes(frame->width, frame->height)) && budget.Keep(frame->budgeted))
+    previous_ = std::move(frame);
 }
 
 bool FramePipeline::FindChanges(PaintedFrame& frame, bool whole) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/frames/decode_pool.h"
+#include "runtime/frames/frame_budget.h"
 #include "runtime/frames/frame_buffer_pool.h"
 #include "runtime/frames/frame_types.h"
 #include "runtime/frames/rate_limiter.h"
@@ -36,9 +37,9 @@ namespace cef_frames {
 // taken in is dropped, so that the view never steps back.
 //
 // Each frame's bytes are taken from the process's FrameBudget before it is
-// decoded: a large frame waits there for room, and the previous frame is
-// kept for comparison only while the budget allows (otherwise the next is
-// painted whole). Frames are let go outside the pipeline's lock, since
+// decoded: a frame that does not fit waits there for its turn, and the
+// previous frame is kept for comparison only while the budget allows
+// (otherwise the next is painted whole). Frames are let go outside the pipeline's lock, since
 // giving their bytes back may wake the decoding threads.
 class FramePipeline : private DecodePool::Client {
  public:
@@ -109,6 +110,16 @@ class FramePipeline : private DecodePool::Client {
   // False for a frame older than the newest one taken in; otherwise takes
   // the frame's timestamp as the newest.
   bool InOrder(double timestamp);
+  // Under mutex_: a frame of this pipeline waits for the budget, so its
+  // delivery thread lets go of the frames it keeps (ShedKept), which would
+  // otherwise hold the room a waiting frame needs for as long as this
+  // pipeline cannot paint.
+  void ShedKeptSoon();
+  // On the delivery thread, with no lock held.
+  void ShedKept();
+  // Keeps a delivered frame as previous_ while the budget allows; otherwise
+  // the next frame is painted whole, as a first one is.
+  void KeepPrevious(std::shared_ptr<const PaintedFrame> frame);
   // Fills frame.dirty against previous_; false when nothing changed.
   bool FindChanges(PaintedFrame& frame, bool whole) const;
 
@@ -140,9 +151,12 @@ class FramePipeline : private DecodePool::Client {
   bool whole_next_ = true;
   RateLimiter limiter_;
   Clock::duration decode_estimate_{};  // running mean of recent decode times
+  FrameBudget::Ticket ticket_ = 0;     // the place of its next frame in the budget's queue
+  bool shed_kept_ = false;             // for the delivery thread: ShedKept
   Counters counters_;
 
-  // Only touched on the delivery thread.
+  // Only touched on the delivery thread; its bytes are kept ones
+  // (FrameBudget::Keep).
   std::shared_ptr<const PaintedFrame> previous_;
 
   // Started by the constructor, joined by the destructor.

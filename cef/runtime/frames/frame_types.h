@@ -36,6 +36,7 @@ struct PaintedFrame {
   std::vector<Rect> dirty;
   double timestamp = 0;  // the encoded frame's
   bool opaque = false;   // every alpha is 255
+  size_t budgeted = 0;   // bytes taken for it from the FrameBudget
 };
 
 }  // namespace cef_frames

@@ -44,18 +44,29 @@ TEST(FrameBufferPool, LargeBuffersAreNotKeptAndGiveTheirBudgetBack) {
   FrameBudget& budget = FrameBudget::Process();
   const size_t used = budget.Used();
   auto pool = FrameBufferPool::Create(8);
+  FrameBudget::Ticket ticket = 0;
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(budget.Take(kLarge));
+    ASSERT_TRUE(budget.Take(kLarge, ticket));
     Fill(pool->NewFrame(kLarge), kLarge);
     EXPECT_EQ(budget.Used(), used);
   }
   EXPECT_EQ(Fill(pool->NewFrame(), kLarge), 0u);
 
-  ASSERT_TRUE(budget.Take(kMiddle));
+  ASSERT_TRUE(budget.Take(kMiddle, ticket));
   Fill(pool->NewFrame(kMiddle), kMiddle);
   EXPECT_EQ(budget.Used(), used + kMiddle);
+  EXPECT_EQ(budget.KeptUsed(), kMiddle);
+  // Reused, its bytes are the new frame's own: they are no longer kept ones.
+  ASSERT_TRUE(budget.Take(kMiddle, ticket));
+  {
+    auto frame = pool->NewFrame(kMiddle);
+    EXPECT_EQ(budget.KeptUsed(), 0u);
+    EXPECT_EQ(Fill(frame, kMiddle), kMiddle);
+  }
+  EXPECT_EQ(budget.KeptUsed(), kMiddle);
   pool.reset();
   EXPECT_EQ(budget.Used(), used);
+  EXPECT_EQ(budget.KeptUsed(), 0u);
 }
 
 }  // namespace

@@ -395,6 +395,61 @@ TEST_F(FramePipelineTest, ManyLargeViewsKeepPaintingWithinTheBudget) {
   EXPECT_EQ(FrameBudget::Process().Used(), 0u);
 }
 
+// Browsers with the largest views beside browsers whose ordinary frames
+// stream without a pause: the large frames are not starved by the stream
+// (each picture is painted), the stream goes on meanwhile, and all of them
+// together stay within the budget.
+TEST_F(FramePipelineTest, LargeAndOrdinaryViewsShareTheBudgetFairly) {
+  const int kLargeSide = 3200, kWidth = 1920, kHeight = 1080;
+  const int kLarge = 2, kOrdinary = 4, kPictures = 2;
+  struct Browser {
+    std::atomic<int> painted{0};
+    std::unique_ptr<FramePipeline> pipeline;
+  };
+  std::vector<std::string> large, ordinary;
+  for (int i = 1; i <= kPictures; ++i) {
+    large.push_back(Base64(EncodePng(Numbered(i, kLargeSide, kLargeSide))));
+    ordinary.push_back(Base64(EncodePng(Numbered(i, kWidth, kHeight))));
+  }
+  std::atomic<size_t> mostUsed{0};
+  std::vector<Browser> browsers(kLarge + kOrdinary);
+  for (Browser& b : browsers) {
+    b.pipeline = std::make_unique<FramePipeline>(60, [&b, &mostUsed](std::shared_ptr<const PaintedFrame>) {
+      mostUsed = std::max<size_t>(mostUsed, FrameBudget::Process().Used());
+      std::this_thread::sleep_for(5ms);  // painting holds the frame
+      ++b.painted;
+    });
+  }
+  std::atomic<bool> streaming{true};
+  std::thread stream([&] {
+    for (uint64_t sequence = 1; streaming; ++sequence) {
+      for (int i = kLarge; i < kLarge + kOrdinary; ++i)
+        browsers[i].pipeline->Push({sequence, ordinary[sequence % kPictures], kWidth, kHeight, double(sequence)});
+      mostUsed = std::max<size_t>(mostUsed, FrameBudget::Process().Used());
+      std::this_thread::sleep_for(2ms);
+    }
+  });
+  std::vector<int> ordinaryBefore(kOrdinary);
+  for (int picture = 1; picture <= kPictures; ++picture) {
+    for (int i = 0; i < kOrdinary; ++i) ordinaryBefore[i] = browsers[kLarge + i].painted;
+    for (int i = 0; i < kLarge; ++i)
+      browsers[i].pipeline->Push({uint64_t(picture), large[picture - 1], kLargeSide, kLargeSide, double(picture)});
+    for (int i = 0; i < kLarge; ++i) {
+      const auto until = std::chrono::steady_clock::now() + 60s;
+      while (browsers[i].painted < picture && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+      EXPECT_EQ(browsers[i].painted, picture) << "large browser " << i << ", picture " << picture;
+    }
+    // The stream was not held up for as long as the large frames took.
+    for (int i = 0; i < kOrdinary; ++i)
+      EXPECT_GT(browsers[kLarge + i].painted, ordinaryBefore[i]) << "ordinary browser " << i;
+  }
+  streaming = false;
+  stream.join();
+  for (Browser& b : browsers) b.pipeline.reset();
+  EXPECT_LE(mostUsed.load(), FrameBudget::kBudgetBytes);
+  EXPECT_EQ(FrameBudget::Process().Used(), 0u);
+}
+
 // The engine may send a frame before an older one: the older is dropped, so
 // the view never steps back; a clock set back is followed, and frames
 // without a timestamp are taken as they come.
