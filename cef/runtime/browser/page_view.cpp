@@ -149,6 +149,7 @@ void PageView::PaintScreenshot() {
 void PageView::Stop() {
   CEF_REQUIRE_UI_THREAD();
   stopped_ = true;
+  pipeline_->Close();
   if (casting_) browser_->Send("Page.stopScreencast", {});
   casting_ = false;
 }

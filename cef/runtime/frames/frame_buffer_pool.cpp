@@ -25,6 +25,14 @@ void FrameBufferPool::Clear() {
   }
 }
 
+void FrameBufferPool::Close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  Clear();
+}
+
 std::shared_ptr<PaintedFrame> FrameBufferPool::NewFrame(size_t budgeted) {
   auto* frame = new PaintedFrame;
   frame->budgeted = budgeted;
@@ -66,7 +74,7 @@ void FrameBufferPool::Keep(std::vector<uint8_t> buffer, size_t budgeted) {
 bool FrameBufferPool::Kept(std::vector<uint8_t>& buffer, size_t budgeted) {
   if (buffer.capacity() > 2 * buffer.size() || FrameBudget::IsLarge(buffer.size())) return false;
   std::lock_guard lock(mutex_);
-  if (idle_.size() >= max_kept_) return false;
+  if (closed_ || idle_.size() >= max_kept_) return false;
   if (!idle_.empty() && idle_bytes_ + buffer.capacity() > kMostKeptBytes) return false;
   if (!FrameBudget::Process().Keep(budgeted)) return false;
   idle_bytes_ += buffer.capacity();

@@ -39,6 +39,9 @@ class FrameBufferPool : public std::enable_shared_from_this<FrameBufferPool> {
   // Frees the idle buffers and gives their bytes back; call it with none of
   // a pipeline's or the decoding threads' locks held.
   void Clear();
+  // Clear, and no buffer is kept from now on (the pipeline's view paints no
+  // more, while frames it handed out may still come back).
+  void Close();
 
  private:
   struct Idle {
@@ -55,6 +58,7 @@ class FrameBufferPool : public std::enable_shared_from_this<FrameBufferPool> {
   // Guarded by mutex_:
   std::vector<Idle> idle_;
   size_t idle_bytes_ = 0;
+  bool closed_ = false;
 };
 
 }  // namespace cef_frames

@@ -86,6 +86,7 @@ void FramePipeline::Push(EncodedFrame frame) {
   {
     std::lock_guard lock(mutex_);
     ++counters_.pushed;
+    if (closed_) return;
     if (frame.width > 0 && frame.height > 0 && !FitsView(frame.width, frame.height)) return;
     if (!InOrder(frame.timestamp)) {
       ++counters_.outOfOrder;
@@ -104,6 +105,7 @@ void FramePipeline::Push(EncodedFrame frame) {
 void FramePipeline::Inspect(std::string base64) {
   {
     std::lock_guard lock(mutex_);
+    if (closed_) return;
     inspection_ = std::move(base64);
   }
   decoders_->Notify();
@@ -131,6 +133,24 @@ void FramePipeline::Reset(int width, int height) {
   // queue, where it would hold back every frame behind it.
   FrameBudget::Process().Cancel(cancelled);
   // Frames dropped from delivery may let decoding start.
+  decoders_->Notify();
+}
+
+void FramePipeline::Close() {
+  // Let go after the lock, as in Reset.
+  DecodedFrames dropped;
+  FrameBudget::Ticket cancelled = 0;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    pending_.clear();
+    inspection_.clear();
+    dropped.swap(decoded_);
+    cancelled = std::exchange(ticket_, 0);
+    ShedKeptSoon();
+  }
+  FrameBudget::Process().Cancel(cancelled);
+  buffers_->Close();
   decoders_->Notify();
 }
 
@@ -249,8 +269,9 @@ void FramePipeline::RunJob(DecodeJob& job, DecodeWorker& worker) {
 
 void FramePipeline::Offer(uint64_t sequence, std::shared_ptr<PaintedFrame>& frame) {
   ++counters_.decoded;
-  // The view changed size, or a newer frame has gone out already.
-  if (!FitsView(frame->width, frame->height) || sequence <= newest_taken_) return;
+  // The view changed size, a newer frame has gone out already, or the
+  // view paints no more.
+  if (closed_ || !FitsView(frame->width, frame->height) || sequence <= newest_taken_) return;
   decoded_.emplace(sequence, std::move(frame));
 }
 
@@ -334,6 +355,10 @@ void FramePipeline::KeepPrevious(std::shared_ptr<const PaintedFrame> frame) {
   // The frame it replaces is let go (or pooled) as any frame in use.
   if (previous_) budget.Unkeep(previous_->budgeted);
   previous_.reset();
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;  // a frame delivered as the view closed
+  }
   // By its size: a frame of no stated size took no bytes.
   if (!FrameBudget::IsLarge(FrameBytes(frame->width, frame->height)) && budget.Keep(frame->budgeted))
     previous_ = std::move(frame);

@@ -76,6 +76,12 @@ class FramePipeline : private DecodePool::Client {
   // dropped from now on (none is when a size is 0), and the next delivered
   // frame is whole.
   void Reset(int width, int height);
+  // Any thread: the view paints no more (its browser has ended, though the
+  // application may hold it long after). Frames pushed from now on are
+  // dropped, waiting ones are let go, and so are the frame kept to compare
+  // with and the idle buffers: their bytes would hold the budget's share
+  // of kept frames against every other browser.
+  void Close();
 
   Counters GetCounters() const;
 
@@ -153,6 +159,7 @@ class FramePipeline : private DecodePool::Client {
   Clock::duration decode_estimate_{};  // running mean of recent decode times
   FrameBudget::Ticket ticket_ = 0;     // the place of its next frame in the budget's queue
   bool shed_kept_ = false;             // for the delivery thread: ShedKept
+  bool closed_ = false;                // Close was called
   Counters counters_;
 
   // Only touched on the delivery thread; its bytes are kept ones

@@ -17,7 +17,11 @@ T* FromWindow(HWND window) {
 
 }  // namespace
 
-WindowedHost::~WindowedHost() { Destroy(); }
+// The browser's last reference may go on any thread; its windows are gone
+// by then (Finish destroyed them on TID_UI) unless it never finished.
+WindowedHost::~WindowedHost() {
+  if (window_) Destroy();
+}
 
 void WindowedHost::RegisterClasses() {
   static const bool registered = [] {

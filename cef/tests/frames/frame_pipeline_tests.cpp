@@ -322,6 +322,28 @@ TEST_F(FramePipelineTest, PaintsLargeFramesWholeWithoutKeepingThem) {
   EXPECT_EQ(FrameBudget::Process().Used(), 0u);
 }
 
+// A view that paints no more (its browser ended, though the application
+// holds it on) gives back every byte it kept to compare and reuse, at once
+// and for good: else many ended browsers would hold the kept frames' share
+// of the budget, and every other browser would paint whole frames.
+TEST_F(FramePipelineTest, AClosedViewGivesBackWhatItKept) {
+  FramePipeline pipeline(60, Recorder());
+  for (int i = 1; i <= 3; ++i) {
+    pipeline.Push(Png(i, Numbered(i, 200, 150), 200, 150));
+    ASSERT_TRUE(WaitForFrames(i));
+  }
+  deliveries_->frames.clear();  // the frames painted go back to the pool
+  ASSERT_TRUE(WaitUntil([] { return FrameBudget::Process().KeptUsed() > 0; }, kWaitMs));
+  pipeline.Close();
+  EXPECT_TRUE(WaitUntil([] { return FrameBudget::Process().Used() == 0; }, kWaitMs))
+      << FrameBudget::Process().Used() << " bytes still taken, " << FrameBudget::Process().KeptUsed() << " kept";
+  // Frames that come after are neither painted nor kept.
+  pipeline.Push(Png(4, Numbered(4, 200, 150), 200, 150));
+  Sleep(300);
+  EXPECT_EQ(FrameCount(), 0u);
+  EXPECT_EQ(FrameBudget::Process().Used(), 0u);
+}
+
 size_t PrivateBytes() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
