@@ -15,10 +15,10 @@ namespace {
 // runs are joined into one band first.
 constexpr size_t kMaxRuns = 64;
 
-// Whether `size` bytes at `a` and `b` are the same, sixty-four a step. The
-// C runtime's memcmp under Wine goes byte by byte: comparing a light
-// 800x600 frame with the previous one through it took a sixth of the
-// host's CPU for the frame.
+// Whether `size` bytes at `a` and `b` are the same, sixty-four a step:
+// twice as fast as the C runtime's memcmp under Wine on frames in the
+// cache (0.05 against 0.10 ms for 800x600). In the host the comparison is
+// mostly the reading of two frames from memory.
 bool SameBytes(const uint8_t* a, const uint8_t* b, size_t size) {
   const auto differs = [](const uint8_t* x, const uint8_t* y) {
     return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
