@@ -12,7 +12,10 @@ int32_t HandleValue(HWND hWnd) { return static_cast<int32_t>(reinterpret_cast<in
 }  // namespace
 
 void CMsgCenter::SendRecord(uint32_t id, const ChannelRecord& record) {
-  if (!m_hParentWnd || !IsWindow(m_hParentWnd)) return;  // dropped, not kept for later
+  // Dropped, not kept for later, when there is no parent: a send to a window
+  // that has gone fails at once, so the window is not looked up before each
+  // notification (under Wine a round trip to its server, every frame).
+  if (!m_hParentWnd) return;
   COPYDATASTRUCT data{id, sizeof(record), const_cast<ChannelRecord*>(&record)};
   SendMessageW(m_hParentWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }

@@ -7,10 +7,10 @@
 namespace cef_runtime {
 
 // Parses one message of the engine; a discarded value when it is not JSON.
-// A screencast frame's image (a megabyte of base64 at 1280x720) is taken
-// out of the text before parsing and put back as one string: the parser
-// would otherwise go through it a character at a time. `text` may be
-// changed.
+// The image of a screencast frame or of a screenshot's reply (a megabyte of
+// base64 at 1280x720) is taken out of the text before parsing and put back
+// as one string: the parser would otherwise go through it a character at a
+// time. `text` may be changed.
 Json ParseEngineMessage(std::string& text);
 
 }  // namespace cef_runtime

@@ -1,5 +1,7 @@
 #include "runtime/frames/frame_diff.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -12,6 +14,31 @@ namespace {
 // More runs than this are not worth joining pair by pair: each tile row's
 // runs are joined into one band first.
 constexpr size_t kMaxRuns = 64;
+
+// Whether `size` bytes at `a` and `b` are the same, sixty-four a step:
+// twice as fast as the C runtime's memcmp under Wine on frames in the
+// cache (0.05 against 0.10 ms for 800x600). In the host the comparison is
+// mostly the reading of two frames from memory.
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t size) {
+  const auto differs = [](const uint8_t* x, const uint8_t* y) {
+    return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+  };
+  const __m128i zero = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(differs(a + i, b + i), differs(a + i + 16, b + i + 16)),
+                                     _mm_or_si128(differs(a + i + 32, b + i + 32), differs(a + i + 48, b + i + 48)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) != 0xFFFF) return false;
+  }
+  for (; i + 16 <= size; i += 16) {
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differs(a + i, b + i), zero)) != 0xFFFF) return false;
+  }
+  for (; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 // Pixel x of a BGRA row, read without breaking the aliasing rules.
 inline uint32_t PixelAt(const uint8_t* row, int x) {
@@ -61,7 +88,7 @@ void TileGrid::CompareRow(const uint8_t* previous, const uint8_t* current, int w
   for (int x0 = 0; x0 < width; x0 += kDiffTile) {
     const int x1 = std::min(width, x0 + kDiffTile);
     const size_t offset = static_cast<size_t>(x0) * 4;
-    if (std::memcmp(previous + offset, current + offset, (x1 - x0) * size_t{4}) == 0) continue;
+    if (SameBytes(previous + offset, current + offset, (x1 - x0) * size_t{4})) continue;
     int first = x0, last = x1 - 1;
     while (PixelAt(previous, first) == PixelAt(current, first)) ++first;
     while (PixelAt(previous, last) == PixelAt(current, last)) --last;
@@ -109,7 +136,7 @@ std::vector<Rect> ChangedRects(const uint8_t* previous, const uint8_t* current, 
   for (int y = 0; y < height; ++y) {
     const uint8_t* p = previous + y * stride;
     const uint8_t* c = current + y * stride;
-    if (std::memcmp(p, c, stride) == 0) continue;
+    if (SameBytes(p, c, stride)) continue;
     grid.CompareRow(p, c, width, y);
   }
 

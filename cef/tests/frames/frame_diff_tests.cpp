@@ -34,6 +34,8 @@ TEST(FrameDiff, GivesTheExactBoxesOfWhatChanged) {
   } cases[] = {
       {"nothing", {{10, 10, 20, 20}}, {{10, 10, 20, 20}}, {}},
       {"one pixel", {}, {{77, 66, 1, 1}}, {{77, 66, 1, 1}}},
+      {"the last pixel of a row", {}, {{202, 70, 1, 1}}, {{202, 70, 1, 1}}},
+      {"the last pixel", {}, {{202, 149, 1, 1}}, {{202, 149, 1, 1}}},
       {"box moved far: old and new place",
        {{5, 6, 20, 20}},
        {{150, 100, 20, 20}},

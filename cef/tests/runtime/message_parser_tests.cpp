@@ -18,6 +18,7 @@ std::string Image(size_t size) {
 // frame's image cut out and put back, or the message parsed as it is.
 TEST(EngineMessage, ParsesAsAWholeParseWouldWhereverTheImageIs) {
   const std::string image = Image(200000);
+  const std::string lightImage = Image(3000);
   const std::string frame = R"({"method":"Page.screencastFrame","params":{"data":")" + image +
                             R"(","metadata":{"deviceWidth":800,"timestamp":1.5},"sessionId":3},"sessionId":"S"})";
   const struct {
@@ -35,7 +36,15 @@ TEST(EngineMessage, ParsesAsAWholeParseWouldWhereverTheImageIs) {
        R"({"method":"Page.screencastFrame","params":{"data":")" + image + R"(\/)" + image + R"("}})"},
       {"a long message of another method",
        R"({"method":"Runtime.consoleAPICalled","params":{"data":")" + image + R"("}})"},
-      {"a long reply", R"({"id":4,"result":{"data":")" + image + R"("}})"},
+      {"a light page's frame",
+       R"({"method":"Page.screencastFrame","params":{"data":")" + lightImage + R"(","sessionId":3}})"},
+      {"a screenshot's reply", R"({"id":4,"result":{"data":")" + image + R"("},"sessionId":"S"})"},
+      {"a reply, its image not the result's first key",
+       R"({"id":4,"result":{"kind":"png","data":")" + image + R"("}})"},
+      {"a reply whose result holds an empty data",
+       R"({"id":4,"result":{"data":"","more":{"result":{"data":")" + image + R"("}}}})"},
+      {"an event holding a result with an image",
+       R"({"method":"Runtime.consoleAPICalled","params":{"result":{"data":")" + image + R"("}}})"},
       {"a short frame", R"({"method":"Page.screencastFrame","params":{"data":"QUJD","metadata":{}}})"},
       {"a frame cut short", frame.substr(0, frame.size() / 2)},
       {"a frame without its last brace", frame.substr(0, frame.size() - 1)},
