@@ -8,8 +8,10 @@
 // counts the pages of the parent's pixel memory that the host has written:
 // 39 MB a browser once its view has filled it), each idle, the most seen
 // during the flood (sampled every 100 records) and what the host holds
-// once the views are ordinary again; then checks that the browsers still
-// paint.
+// once the views are ordinary again, with its committed private memory by
+// the size of the allocations that hold it at those moments (what is
+// large blocks, what is the heap's own); then checks that the browsers
+// still paint.
 //
 // "fitting" gives only views the pixel memory holds, "small" only small
 // ones (what the records cost beside the frames).
