@@ -8,8 +8,10 @@
 // counts the pages of the parent's pixel memory that the host has written:
 // 39 MB a browser once its view has filled it), each idle, the most seen
 // during the flood (sampled every 100 records) and what the host holds
-// once the views are ordinary again; then checks that the browsers still
-// paint.
+// once the views are ordinary again, with its committed private memory by
+// the size of the allocations that hold it at those moments (what is
+// large blocks, what is the heap's own); then checks that the browsers
+// still paint.
 //
 // "fitting" gives only views the pixel memory holds, "small" only small
 // ones (what the records cost beside the frames).
@@ -24,6 +26,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,39 @@ struct Memory {
   }
 };
 
+// The host's committed private memory by the size of the allocation that
+// holds it: the heap puts blocks above about 1 MB in allocations of their
+// own, so the large classes are single blocks (frames, images, buffers)
+// and the smallest one is the heap's own regions.
+struct Regions {
+  static constexpr size_t kClasses[] = {1 << 20, 4 << 20, 16 << 20, 64 << 20, SIZE_MAX};
+  static constexpr const char* kNames[] = {"below 1 MB", "1-4 MB", "4-16 MB", "16-64 MB", "64 MB and more"};
+  size_t bytes[std::size(kClasses)] = {};
+  size_t count[std::size(kClasses)] = {};
+
+  static Regions Of(HANDLE process) {
+    std::map<const void*, size_t> allocations;
+    MEMORY_BASIC_INFORMATION info;
+    for (const char* at = nullptr; VirtualQueryEx(process, at, &info, sizeof(info)) == sizeof(info);
+         at = static_cast<const char*>(info.BaseAddress) + info.RegionSize) {
+      if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) allocations[info.AllocationBase] += info.RegionSize;
+    }
+    Regions regions;
+    for (const auto& [base, size] : allocations) {
+      size_t c = 0;
+      while (size >= kClasses[c]) ++c;
+      regions.bytes[c] += size;
+      ++regions.count[c];
+    }
+    return regions;
+  }
+  void Print(const char* when) const {
+    std::printf("  committed private memory %s:", when);
+    for (size_t c = 0; c < std::size(kClasses); ++c)
+      std::printf(" %s %.1f MB (%zu)%s", kNames[c], Mb(bytes[c]), count[c], c + 1 < std::size(kClasses) ? "," : "\n");
+  }
+};
+
 void PrintMemory(const char* what, size_t idle, size_t most, size_t after) {
   std::printf("  %s: %.1f MB idle, at most %.1f MB during the flood (idle + %.1f MB), %.1f MB after it "
               "(idle + %.1f MB)\n",
@@ -109,9 +145,11 @@ int main(int argc, char** argv) {
   Sleep(3000);
   const HANDLE process = parent.Program().Handle();
   const Memory idle = Memory::Of(process);
+  const Regions idleRegions = Regions::Of(process);
 
   RecordFuzzer fuzzer(20261221);
   Memory most = idle;
+  Regions atMost = idleRegions;
   int views = 0, refused = 0;
   const ULONGLONG start = GetTickCount64();
   for (int i = 1; i <= records; ++i) {
@@ -123,7 +161,11 @@ int main(int argc, char** argv) {
       parent.Send(cmd::MoveBrowser(kBrowsers[views % browsers], 0, 0, view.width, view.height));
       ++views;
     }
-    if (i % 100 == 0) most.TakeMost(Memory::Of(process));
+    if (i % 100 == 0) {
+      const Memory now = Memory::Of(process);
+      if (now.privateBytes > most.privateBytes) atMost = Regions::Of(process);
+      most.TakeMost(now);
+    }
     if (i % 5000 == 0) parent.Clear();
   }
   const double seconds = (GetTickCount64() - start) / 1000.0;
@@ -144,12 +186,16 @@ int main(int argc, char** argv) {
   const auto painting = std::count(paints.begin(), paints.end(), true);
   Sleep(3000);
   const Memory after = Memory::Of(process);
+  const Regions afterRegions = Regions::Of(process);
   std::printf("flood: %d malformed records (%.0f a second, %d answered other than 0) and %d %s views for %zu "
               "animated browsers\n",
               records, records / seconds, refused, views, kind.c_str(), browsers);
   std::printf("host memory:\n");
   PrintMemory("private", idle.privateBytes, most.privateBytes, after.privateBytes);
   PrintMemory("working set", idle.workingSet, most.workingSet, after.workingSet);
+  idleRegions.Print("idle");
+  atMost.Print("at the most private memory");
+  afterRegions.Print("after");
   // The fuzzer closes browsers 0 and -1 now and then (their ids are its
   // edge values); the one it never names must still paint.
   std::printf("browsers painting afterwards: %d of %zu\n", static_cast<int>(painting), browsers);

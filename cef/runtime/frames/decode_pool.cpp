@@ -12,6 +12,9 @@ namespace {
 
 // A 1920 x 1080 frame's decoding blocks.
 constexpr size_t kKeptWhileIdle = 16 << 20;
+size_t KeptBy(const DecodeWorker& worker) {
+  return worker.bytes.capacity() + worker.decoder.KeptBytes() + KeptDecoderMemory();
+}
 
 // Only a weak reference to the process's pool is kept: the pool is never
 // left to a static destructor, which would join its threads after the C
@@ -126,10 +129,27 @@ void DecodePool::Idle(std::unique_lock<cef_runtime::Mutex>& lock, Clock::time_po
   if (!me.woken) std::erase(idle_, &me);
 }
 
-void DecodePool::TrimWorker(DecodeWorker& worker) {
-  TrimDecoderMemory(kKeptWhileIdle);
-  worker.decoder.Trim(kKeptWhileIdle);
-  if (worker.bytes.capacity() > kKeptWhileIdle) std::vector<uint8_t>().swap(worker.bytes);
+void DecodePool::TrimWorker(DecodeWorker& worker) { TrimWorkerTo(worker, kKeptWhileIdle); }
+
+void DecodePool::TrimWorkerTo(DecodeWorker& worker, size_t bytes) {
+  TrimDecoderMemory(bytes);
+  worker.decoder.Trim(bytes);
+  if (worker.bytes.capacity() > bytes) std::vector<uint8_t>().swap(worker.bytes);
+}
+
+void DecodePool::KeepWithinShare(DecodeWorker& worker, size_t& kept) {
+  size_t now = KeptBy(worker);
+  // Claimed before it is checked, so that workers ending their jobs at once
+  // cannot each find room for their own; one that overdraws lets all of
+  // its memory go. (Unsigned: a worker that keeps less adds a wrapped
+  // difference, which takes its bytes back.)
+  if ((kept_by_all_ += now - kept) > kMostKeptByAll) {
+    TrimWorkerTo(worker, 0);
+    const size_t left = KeptBy(worker);
+    kept_by_all_ -= now - left;
+    now = left;
+  }
+  kept = now;
 }
 
 void DecodePool::WorkLoop() {
@@ -138,6 +158,7 @@ void DecodePool::WorkLoop() {
   std::vector<uint8_t> bytes;
   DecodeWorker worker{decoder, bytes};
   DecodeJob job;
+  size_t kept = 0;  // this worker's part of kept_by_all_
   Sleeper sleeper;
   std::unique_lock lock(mutex_);
   while (!stopping_) {
@@ -149,6 +170,7 @@ void DecodePool::WorkLoop() {
       // nothing is decoded (a busy worker reuses them from frame to frame).
       // A worker may stay idle for good once the frames are small again.
       TrimWorker(worker);
+      KeepWithinShare(worker, kept);
       Idle(lock, wake, sleeper);
       continue;
     }
@@ -161,8 +183,11 @@ void DecodePool::WorkLoop() {
     ++entry->running;
     lock.unlock();
     entry->client->RunJob(job, worker);
+    // The encoded image is not kept for the next job.
+    job = DecodeJob{};
     // Kept for the next image unless it held a much larger one.
     if (bytes.capacity() > 2 * bytes.size()) std::vector<uint8_t>().swap(bytes);
+    KeepWithinShare(worker, kept);
     lock.lock();
     --entry->running;
     job_ended_.notify_all();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,7 @@ struct DecodeJob {
   EncodedFrame frame;
   std::string inspection;  // not empty: this image is to be inspected
   size_t budgeted = 0;     // bytes the client took for it from the FrameBudget
+  size_t working = 0;      // taken beside them for the decoding's own buffers
 };
 
 // The decoding threads of the process, shared by every browser's frame
@@ -54,6 +56,12 @@ class DecodePool {
   };
 
   static constexpr unsigned kMaxThreads = 8;
+  // What all workers together keep from one job to the next (the image's
+  // bytes, the PNG decoder's buffers, the decoder's blocks): each keeps its
+  // own only while the sum stays within this, and lets all of it go
+  // otherwise. Eight workers that each kept a 1920 x 1080 PNG's held over
+  // 100 MB beside the frames; eight at 800 x 600 keep theirs within it.
+  static constexpr size_t kMostKeptByAll = 24 << 20;
 
   // The process's pool, started when the first client needs it; it ends
   // with the last reference.
@@ -67,6 +75,8 @@ class DecodePool {
 
   // The most threads it runs at once.
   unsigned MostThreads() const { return mostThreads_; }
+  // What its workers keep now between jobs.
+  size_t KeptBytes() const { return kept_by_all_; }
 
   // On a worker: lets go of its decoding memory beyond an ordinary
   // frame's, as it does when idle.
@@ -86,6 +96,11 @@ class DecodePool {
   };
   explicit DecodePool(unsigned mostThreads);
   void WorkLoop();
+  static void TrimWorkerTo(DecodeWorker& worker, size_t bytes);
+  // After a job or before idling: the worker's memory kept for its next job
+  // stays only while all workers' together is within the pool's share;
+  // `kept` is the worker's part of kept_by_all_.
+  void KeepWithinShare(DecodeWorker& worker, size_t& kept);
   // Under mutex_: the next client, after the last one served, with work now.
   Entry* TakeNext(DecodeJob& job, Clock::time_point& wake);
   // An idle worker's own wake-up, so that the one idle the shortest can be
@@ -111,6 +126,9 @@ class DecodePool {
   bool stopping_ = false;
 
   const unsigned mostThreads_;
+  // The bytes all workers keep between jobs; each adds and takes back its
+  // own part.
+  std::atomic<size_t> kept_by_all_{0};
   // Started under mutex_ as work comes, joined by the destructor.
   std::vector<std::thread> threads_;
 };

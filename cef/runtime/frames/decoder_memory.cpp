@@ -50,6 +50,11 @@ class BlockCache {
     std::free(idle_.front());
     idle_.erase(idle_.begin());
   }
+  size_t KeptBytes() const {
+    size_t kept = 0;
+    for (Header* h : idle_) kept += h->capacity;
+    return kept;
+  }
   // Frees the largest blocks until at most `bytes` are kept.
   void Trim(size_t bytes) {
     size_t kept = 0;
@@ -85,6 +90,8 @@ DecoderMemoryScope::~DecoderMemoryScope() {
 void TrimDecoderMemory(size_t bytes) {
   if (cache) cache->Trim(bytes);
 }
+
+size_t KeptDecoderMemory() { return cache ? cache->KeptBytes() : 0; }
 
 void* DecoderAlloc(size_t size) {
   if (cache && size >= kLargeBlock) {

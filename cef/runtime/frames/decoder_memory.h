@@ -18,6 +18,8 @@ void DecoderFree(void* block);
 // Frees the calling thread's kept blocks, largest first, until at most
 // `bytes` are kept.
 void TrimDecoderMemory(size_t bytes);
+// The bytes of the calling thread's kept blocks.
+size_t KeptDecoderMemory();
 
 class BlockCache;
 

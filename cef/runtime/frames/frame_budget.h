@@ -9,8 +9,9 @@
 namespace cef_frames {
 
 // The decoded-frame memory of the whole process, shared by every browser's
-// frame pipeline: frames being decoded, decoded and waiting, being painted,
-// kept to compare with the next one, and idle buffers kept for reuse. So
+// frame pipeline: frames being decoded (with the buffers their decoding
+// needs beside them), decoded and waiting, being painted, kept to compare
+// with the next one, and idle buffers kept for reuse. So
 // that any number of browsers, with views of any size the pixel memory
 // holds, cost no more than the budget together:
 //  - a frame is decoded only while its bytes fit, or while only kept bytes

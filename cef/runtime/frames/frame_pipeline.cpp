@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "runtime/frames/base64.h"
@@ -31,28 +33,51 @@ constexpr size_t kBuffersBesideDecoding = 4;
 // back than this is the engine's clock set back, and taken as it comes.
 constexpr double kLongestReorderSeconds = 1.0;
 
+// The first bytes of a PNG's signature, in base64.
+constexpr std::string_view kPngInBase64 = "iVBOR";
+
+// The image out of its base64 into `bytes`, its text let go at once: the
+// text is a third larger than the image, and a frame's pixels are yet to
+// be made beside them.
+bool TakeImage(std::string& base64, std::vector<uint8_t>& bytes) {
+  const bool read = DecodeBase64(base64, bytes);
+  std::string().swap(base64);
+  return read;
+}
+
 // Null when the frame is not a readable image. `bytes` and `decoder` are
 // the calling worker's, kept between frames; `budgeted` the bytes taken
-// for the frame.
-std::shared_ptr<PaintedFrame> DecodeFrame(const EncodedFrame& encoded, FrameBufferPool& pool, size_t budgeted,
+// for the frame. The frame's text is used up.
+std::shared_ptr<PaintedFrame> DecodeFrame(EncodedFrame& encoded, FrameBufferPool& pool, size_t budgeted,
                                           std::vector<uint8_t>& bytes, ImageDecoder& decoder) {
   std::shared_ptr<PaintedFrame> frame = pool.NewFrame(budgeted);
-  if (!DecodeBase64(encoded.base64, bytes) || !decoder.Decode(bytes.data(), bytes.size(), *frame))
-    return nullptr;
+  if (!TakeImage(encoded.base64, bytes) || !decoder.Decode(bytes.data(), bytes.size(), *frame)) return nullptr;
   frame->timestamp = encoded.timestamp;
   return frame;
 }
 
 // Whether an image decodes to an opaque one (one that does not decode
-// counts as opaque); its pixels are let go before this returns.
-bool InspectImage(const std::string& base64, DecodeWorker& worker) {
+// counts as opaque); its pixels are let go before this returns, its text
+// is used up.
+bool InspectImage(std::string& base64, DecodeWorker& worker) {
   PaintedFrame image;
-  return !DecodeBase64(base64, worker.bytes) ||
+  return !TakeImage(base64, worker.bytes) ||
          !worker.decoder.Decode(worker.bytes.data(), worker.bytes.size(), image) || image.opaque;
 }
 
 size_t FrameBytes(int width, int height) {
   return width > 0 && height > 0 ? size_t(width) * size_t(height) * 4 : 0;
+}
+
+// What decoding an image needs beside its frame, taken from the budget
+// with it so that images decoded side by side do not pile up outside it:
+// the image out of its base64 and, for a PNG, its data chunks joined and
+// its inflated rows (as large as the frame, unless a large frame is
+// inflated into its own buffer).
+size_t WorkingBytes(const std::string& base64, size_t frameBytes) {
+  const size_t image = base64.size() / 4 * 3;
+  if (!base64.starts_with(kPngInBase64)) return image;
+  return 2 * image + (FrameBudget::IsLarge(frameBytes) ? 0 : frameBytes);
 }
 
 }  // namespace
@@ -211,7 +236,8 @@ bool FramePipeline::TakeJob(Clock::time_point now, Clock::time_point& wake, Deco
   FrameBudget& budget = FrameBudget::Process();
   if (!inspection_.empty()) {
     job.budgeted = FrameBytes(view_width_, view_height_);
-    if (!budget.Take(job.budgeted, ticket_)) {
+    job.working = WorkingBytes(inspection_, job.budgeted);
+    if (!budget.Take(job.budgeted + job.working, ticket_)) {
       ShedKeptSoon();
       return false;
     }
@@ -222,7 +248,8 @@ bool FramePipeline::TakeJob(Clock::time_point now, Clock::time_point& wake, Deco
   // A frame that does not fit waits in the budget's queue; a release wakes
   // the decoding threads.
   job.budgeted = ExpectedBytes(pending_.front());
-  if (!budget.Take(job.budgeted, ticket_)) {
+  job.working = WorkingBytes(pending_.front().base64, job.budgeted);
+  if (!budget.Take(job.budgeted + job.working, ticket_)) {
     ShedKeptSoon();
     return false;
   }
@@ -238,7 +265,7 @@ void FramePipeline::RunJob(DecodeJob& job, DecodeWorker& worker) {
   if (!job.inspection.empty()) {
     const bool opaque = InspectImage(job.inspection, worker);
     if (large) DecodePool::TrimWorker(worker);
-    FrameBudget::Process().Release(job.budgeted);
+    FrameBudget::Process().Release(job.budgeted + job.working);
     if (inspected_) inspected_(opaque);
     return;
   }
@@ -250,6 +277,9 @@ void FramePipeline::RunJob(DecodeJob& job, DecodeWorker& worker) {
   // A large frame's decoding memory goes before the frame can be painted
   // and let the next large one start.
   if (large) DecodePool::TrimWorker(worker);
+  // The decoding's buffers are done with (a worker keeps some for its next
+  // image, within the pool's share).
+  FrameBudget::Process().Release(job.working);
   bool morePending;
   {
     std::lock_guard lock(mutex_);

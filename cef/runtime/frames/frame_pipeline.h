@@ -36,8 +36,9 @@ namespace cef_frames {
 // older one; a frame whose timestamp is older than that of a frame already
 // taken in is dropped, so that the view never steps back.
 //
-// Each frame's bytes are taken from the process's FrameBudget before it is
-// decoded: a frame that does not fit waits there for its turn, and the
+// Each frame's bytes, and what decoding it needs beside them (given back
+// once it is decoded), are taken from the process's FrameBudget before it
+// is decoded: a frame that does not fit waits there for its turn, and the
 // previous frame is kept for comparison only while the budget allows
 // (otherwise the next is painted whole). Frames are let go outside the pipeline's lock, since
 // giving their bytes back may wake the decoding threads.

@@ -20,4 +20,6 @@ bool ImageDecoder::Decode(const uint8_t* data, size_t size, PaintedFrame& frame)
 
 void ImageDecoder::Trim(size_t bytes) { png_.Trim(bytes); }
 
+size_t ImageDecoder::KeptBytes() const { return png_.KeptBytes(); }
+
 }  // namespace cef_frames

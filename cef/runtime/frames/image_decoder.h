@@ -21,6 +21,8 @@ class ImageDecoder {
   // Lets go of the buffers kept between frames when they hold more than
   // `bytes`.
   void Trim(size_t bytes);
+  // The buffers' bytes kept between frames.
+  size_t KeptBytes() const;
 
  private:
   JpegDecoder jpeg_;

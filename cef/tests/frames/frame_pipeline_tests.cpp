@@ -472,6 +472,36 @@ TEST_F(FramePipelineTest, LargeAndOrdinaryViewsShareTheBudgetFairly) {
   EXPECT_EQ(FrameBudget::Process().Used(), 0u);
 }
 
+// Workers that decoded ordinary PNGs side by side for many browsers each
+// held a frame's inflated rows and its image for the next one; together
+// they keep no more than the pool's share, and every frame is still right.
+TEST_F(FramePipelineTest, DecodersKeepTheirBuffersWithinOneShare) {
+  const int kWidth = 1920, kHeight = 1080, kBrowsers = 8, kPictures = 2;
+  // Four workers keeping a frame's rows each are over the share.
+  static_assert(4 * size_t(kWidth) * kHeight * 4 > cef_frames::DecodePool::kMostKeptByAll);
+  std::vector<std::string> pictures;
+  for (int i = 1; i <= kPictures; ++i) pictures.push_back(Base64(EncodePng(Numbered(i, kWidth, kHeight))));
+  std::atomic<int> painted{0}, wrong{0};
+  std::vector<std::unique_ptr<FramePipeline>> pipelines;
+  for (int b = 0; b < kBrowsers; ++b) {
+    pipelines.push_back(std::make_unique<FramePipeline>(60, [&](std::shared_ptr<const PaintedFrame> frame) {
+      std::this_thread::sleep_for(10ms);  // painting holds the frame
+      if (PixelAt(frame->bgra, kWidth, kWidth - 1, kHeight - 1) != 0xFFFFFFFFu) ++wrong;
+      ++painted;
+    }));
+  }
+  for (int picture = 1; picture <= kPictures; ++picture)
+    for (auto& pipeline : pipelines)
+      pipeline->Push({uint64_t(picture), pictures[picture - 1], kWidth, kHeight, double(picture)});
+  ASSERT_TRUE(WaitUntil([&] { return painted == kBrowsers * kPictures; }, kWaitMs));
+  EXPECT_EQ(wrong, 0);
+  const auto pool = cef_frames::DecodePool::Shared();
+  EXPECT_TRUE(WaitUntil([&] { return pool->KeptBytes() <= cef_frames::DecodePool::kMostKeptByAll; }, kWaitMs))
+      << pool->KeptBytes() << " bytes kept";
+  pipelines.clear();
+  EXPECT_EQ(FrameBudget::Process().Used(), 0u);
+}
+
 // The engine may send a frame before an older one: the older is dropped, so
 // the view never steps back; a clock set back is followed, and frames
 // without a timestamp are taken as they come.
