@@ -552,7 +552,11 @@ TEST_F(FramePipelineTest, InspectsAnImageBesideTheFrames) {
     ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return inspected.size() == i + 1; })) << i;
   }
   EXPECT_EQ(inspected, (std::vector<bool>{false, true, true, true}));
-  EXPECT_TRUE(WaitForFrames(std::size(images)));
+  // The frames go on beside the inspections (one may be superseded by the
+  // next, as frames decoded together are): the last one arrives.
+  EXPECT_TRUE(WaitUntil([&] { return FrameCount() > 0 && NumberOf(*Frame(FrameCount() - 1)) == int(std::size(images)); },
+                        kWaitMs))
+      << FrameCount() << " frames delivered";
 }
 
 TEST_F(FramePipelineTest, SkipsCorruptFramesAndGoesOn) {
