@@ -17,15 +17,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwctype>
 #include <string>
 #include <vector>
 
 #include "include/cef_app.h"
 #include "include/cef_client.h"
-#include "runtime/engine/wine_paths.h"
 #include "support/message_pump.h"
 #include "support/process.h"
+#include "support/process_tree_memory.h"
 #include "support/test_server.h"
 #include "tests/bench/bench_clock.h"
 
@@ -41,57 +40,34 @@ struct EngineMemory {
   int browserProcesses = 0;  // the engines' own: one per engine
 };
 
-// The PSS of a process of the Linux side, in MB (0 when unknown).
-double PssMb(const std::wstring& procDir) {
-  const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(procDir + L"\\smaps_rollup");
-  const std::string rollup(bytes.begin(), bytes.end());
-  const size_t at = rollup.find("\nPss:");
-  return at == std::string::npos ? 0 : atof(rollup.c_str() + at + 5) / 1024.0;
-}
+double Mb(size_t bytes) { return bytes / 1048576.0; }
 
 // Every engine process whose command line names the profile folder (each
 // engine's profile is inside it; the shell that launched it aside), by its
 // PSS; under Wine the engine is no descendant of this process.
 EngineMemory EnginesOf(const std::string& profileName) {
   EngineMemory memory;
-  const auto proc = cef_runtime::WindowsPathOf("/proc");
-  if (!proc) return memory;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((*proc + L"\\*").c_str(), &entry);
-  for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &entry)) {
-    if (!iswdigit(entry.cFileName[0])) continue;
-    const std::wstring base = *proc + L"\\" + entry.cFileName;
-    const std::vector<unsigned char> line = testing_support::ReadFileBytes(base + L"\\cmdline");
-    const std::string command(line.begin(), line.end());
+  testing_support::ForEachUnixProcess([&](const testing_support::UnixProcessEntry& process) {
+    const std::string& command = process.commandLine;
     if (command.find(profileName) == std::string::npos || command.find("--user-data-dir") == std::string::npos ||
         command.rfind("/bin/sh", 0) == 0) {
-      continue;
+      return;
     }
     ++memory.processes;
     if (command.find("--type=") == std::string::npos) ++memory.browserProcesses;
-    memory.pssMb += PssMb(base);
-  }
-  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    memory.pssMb += Mb(testing_support::PssOf(process.dir));
+  });
   return memory;
 }
 
 // This process as the Linux side sees it: the process whose command line
 // is this executable's (not a script that started it).
 double HostMb() {
-  const auto proc = cef_runtime::WindowsPathOf("/proc");
-  if (!proc) return 0;
   double largest = 0;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((*proc + L"\\*").c_str(), &entry);
-  for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &entry)) {
-    if (!iswdigit(entry.cFileName[0])) continue;
-    const std::wstring base = *proc + L"\\" + entry.cFileName;
-    const std::vector<unsigned char> line = testing_support::ReadFileBytes(base + L"\\cmdline");
-    const std::string command(line.begin(), line.end());
-    const size_t end = command.find('\0');
-    if (command.substr(0, end).ends_with("cef_engines_bench.exe")) largest = std::max(largest, PssMb(base));
-  }
-  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  testing_support::ForEachUnixProcess([&](const testing_support::UnixProcessEntry& process) {
+    const std::string program = process.commandLine.substr(0, process.commandLine.find('\0'));
+    if (program.ends_with("cef_engines_bench.exe")) largest = std::max(largest, Mb(testing_support::PssOf(process.dir)));
+  });
   return largest;
 }
 

@@ -39,6 +39,24 @@ bool IsWindowsProgram(const std::string& commandLine) {
   return program.size() >= 4 && _stricmp(program.c_str() + program.size() - 4, ".exe") == 0;
 }
 
+}  // namespace
+
+bool ForEachUnixProcess(const std::function<void(const UnixProcessEntry&)>& visit) {
+  const auto proc = cef_runtime::WindowsPathOf("/proc");
+  if (!proc) return false;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((*proc + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  do {
+    if (!iswdigit(entry.cFileName[0])) continue;
+    UnixProcessEntry process{_wtoi(entry.cFileName), *proc + L"\\" + entry.cFileName, {}};
+    process.commandLine = ReadText(process.dir + L"\\cmdline");
+    visit(process);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return true;
+}
+
 size_t PssOf(const std::wstring& processDir) {
   const std::string rollup = ReadText(processDir + L"\\smaps_rollup");
   const size_t at = rollup.find("\nPss:");
@@ -47,24 +65,16 @@ size_t PssOf(const std::wstring& processDir) {
   return static_cast<size_t>(kb) * 1024;
 }
 
-}  // namespace
-
 size_t ProcessTreePss(const std::string& text) {
-  const auto proc = cef_runtime::WindowsPathOf("/proc");
-  if (!proc) return 0;
   std::map<int, UnixProcess> processes;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((*proc + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  do {
-    if (!iswdigit(entry.cFileName[0])) continue;
-    const std::wstring dir = *proc + L"\\" + entry.cFileName;
-    const std::string commandLine = ReadText(dir + L"\\cmdline");
-    UnixProcess& process = processes[_wtoi(entry.cFileName)];
-    process.parent = ParentOf(ReadText(dir + L"\\stat"));
-    process.matches = commandLine.find(text) != std::string::npos && !IsWindowsProgram(commandLine);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
+  std::map<int, std::wstring> dirs;
+  const bool read = ForEachUnixProcess([&](const UnixProcessEntry& entry) {
+    UnixProcess& process = processes[entry.pid];
+    process.parent = ParentOf(ReadText(entry.dir + L"\\stat"));
+    process.matches = entry.commandLine.find(text) != std::string::npos && !IsWindowsProgram(entry.commandLine);
+    dirs[entry.pid] = entry.dir;
+  });
+  if (!read) return 0;
 
   // A process is in the tree when it or one of its ancestors matches.
   std::set<int> inTree;
@@ -80,7 +90,7 @@ size_t ProcessTreePss(const std::string& text) {
     }
   }
   size_t total = 0;
-  for (int pid : inTree) total += PssOf(*proc + L"\\" + std::to_wstring(pid));
+  for (int pid : inTree) total += PssOf(dirs[pid]);
   return total;
 }
 

@@ -1,9 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace testing_support {
+
+// One Unix process as /proc shows it through Wine's drives: its pid, its
+// folder there and its command line (arguments separated by NULs).
+struct UnixProcessEntry {
+  int pid = 0;
+  std::wstring dir;
+  std::string commandLine;
+};
+
+// Calls `visit` for every Unix process; false when /proc cannot be read.
+bool ForEachUnixProcess(const std::function<void(const UnixProcessEntry&)>& visit);
+
+// The proportional set size of one of them, in bytes; 0 when unknown.
+size_t PssOf(const std::wstring& processDir);
 
 // The proportional set size (a shared page counted by the share of each
 // process that maps it), in bytes, of the Unix processes whose command
